@@ -1,0 +1,52 @@
+# Compiler settings shared by every target, and the helpers that give each kind
+# of target (platform layer, deliverable module, program, test) its place.
+
+add_compile_options(-Wall -Wextra)
+if(CORVANE_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(CORVANE_SANITIZE)
+  set(_corvane_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  if(CORVANE_FUZZ)
+    list(APPEND _corvane_san -fsanitize=fuzzer-no-link)
+  endif()
+  add_compile_options(${_corvane_san})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Symbols are hidden unless a target exports them on purpose: a module shows
+# exactly its exports, as a Windows DLL does.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
+# Refuse undefined symbols in shared libraries: every module names what it uses.
+# (Sanitizer runtimes resolve at load time, so the check is off for them.)
+if(NOT CORVANE_SANITIZE)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
+endif()
+
+# corvane_module(TARGET DIR): a loadable module named like a Windows DLL of its
+# own: DIR/Corvane.so, DIR/TaxCardX.so and so on, in the build tree's DIR.
+function(corvane_module target dir name)
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME "${name}"
+    SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${dir}")
+endfunction()
+
+# corvane_gtest(NAME SOURCES ... LIBS ... [LABELS ...]): a GoogleTest executable
+# whose cases CTest runs one by one. Every test links corvane_test_main, which
+# carries the sanitizer defaults and the environment all tests share.
+function(corvane_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} corvane_test_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,52 @@
+// Base types and calling conventions of the Win32 API, as the system's code
+// spells them.
+#pragma once
+
+#include <cstdint>
+
+typedef int BOOL;
+typedef unsigned char BYTE;
+typedef std::uint16_t WORD;
+typedef std::uint32_t DWORD;
+typedef std::int32_t LONG;
+typedef int INT;
+typedef unsigned int UINT;
+typedef char CHAR;
+typedef CHAR* LPSTR;
+typedef const CHAR* LPCSTR;
+typedef void* LPVOID;
+typedef const void* LPCVOID;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+// The standard calling convention of exported functions: the callee removes
+// its arguments on 32-bit Windows; elsewhere the platform's default.
+#if defined(_WIN32) && !defined(_WIN64)
+#define WINAPI __stdcall
+#else
+#define WINAPI
+#endif
+#define CALLBACK WINAPI
+#define APIENTRY WINAPI
+
+// Exported from a module under its plain, undecorated name.
+#if defined(_WIN32)
+#define CORVANE_DLLEXPORT __declspec(dllexport)
+#else
+#define CORVANE_DLLEXPORT __attribute__((visibility("default")))
+#endif
+
+// A loaded module and the address of one of its exports.
+struct HINSTANCE__;
+typedef HINSTANCE__* HINSTANCE;
+typedef HINSTANCE HMODULE;
+typedef std::intptr_t(WINAPI* FARPROC)();
+
+#ifndef MAX_PATH
+#define MAX_PATH 260
+#endif

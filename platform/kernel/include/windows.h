@@ -1,0 +1,5 @@
+// The Win32 kernel as far as the system uses it.
+#pragma once
+
+#include "windef.h"
+#include "winnls.h"

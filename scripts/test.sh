@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The whole test suite: installs what is missing, starts a throwaway
+# PostgreSQL, then configures, builds and runs every test in the optimised
+# and the sanitizer build, and runs each fuzz target briefly on its seeds.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+source "$CORVANE_ROOT/scripts/lib/postgres.sh"
+cd "$CORVANE_ROOT"
+
+need_packages
+trap pg_stop EXIT
+say "starting PostgreSQL"
+pg_start
+
+for preset in default sanitize; do
+  say "build: $preset"
+  build_preset "$preset" -DCORVANE_WERROR=ON
+  say "test: $preset"
+  ctest --preset "$preset"
+done
+
+say "fuzz: short runs on the seed corpora"
+build_preset fuzz -DCORVANE_WERROR=ON
+ctest --preset fuzz
