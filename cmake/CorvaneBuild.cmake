@@ -37,16 +37,18 @@ function(corvane_module target dir name)
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${dir}")
 endfunction()
 
-# corvane_gtest(NAME SOURCES ... LIBS ... [LABELS ...]): a GoogleTest executable
-# whose cases CTest runs one by one. Every test links corvane_test_main, which
-# carries the sanitizer defaults and the environment all tests share.
+# corvane_gtest(NAME SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=VALUE ...]):
+# a GoogleTest executable whose cases CTest runs one by one. Every test links
+# corvane_test_main, which carries the sanitizer defaults and the environment
+# all tests share. ENVIRONMENT is set for every case (for what the dynamic
+# loader reads at start-up, such as LD_LIBRARY_PATH).
 function(corvane_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} corvane_test_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()
