@@ -41,11 +41,14 @@ typedef const void* LPCVOID;
 #define CORVANE_DLLEXPORT __attribute__((visibility("default")))
 #endif
 
-// A loaded module and the address of one of its exports.
+// A loaded module and the address of one of its exports. FARPROC returns
+// nothing here (the platform's returns INT_PTR): callers always cast it to the
+// export's real type, and compilers accept that cast from void (*)() without a
+// warning.
 struct HINSTANCE__;
 typedef HINSTANCE__* HINSTANCE;
 typedef HINSTANCE HMODULE;
-typedef std::intptr_t(WINAPI* FARPROC)();
+typedef void(WINAPI* FARPROC)();
 
 #ifndef MAX_PATH
 #define MAX_PATH 260

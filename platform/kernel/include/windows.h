@@ -2,4 +2,5 @@
 #pragma once
 
 #include "windef.h"
+#include "winbase.h"
 #include "winnls.h"

@@ -1,0 +1,54 @@
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "test_env.h"
+
+namespace {
+
+// KernelProbe.so lies in a directory that the test's LD_LIBRARY_PATH names,
+// so the standard search finds it by its bare name.
+using ProbeAnswerFn = int (*)();
+
+int CallProbe(HMODULE module) {
+    auto fn = reinterpret_cast<ProbeAnswerFn>(GetProcAddress(module, "ProbeAnswer"));
+    return fn == nullptr ? -1 : fn();
+}
+
+TEST(KernelModules, ADllNameLoadsTheSoOfTheSameBaseName) {
+    for (const char* name : {"KernelProbe.dll", "KernelProbe.DLL", "KernelProbe.so"}) {
+        SCOPED_TRACE(name);
+        HMODULE module = LoadLibrary(name);
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(CallProbe(module), 42);
+        EXPECT_TRUE(FreeLibrary(module));
+    }
+}
+
+TEST(KernelModules, APathIsLoadedAsGiven) {
+    std::string path = corvane::test::BuildDir() + "/tests/modules/KernelProbe.dll";
+    HMODULE module = LoadLibrary(path.c_str());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(CallProbe(module), 42);
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
+TEST(KernelModules, FailuresAnswerNull) {
+    EXPECT_EQ(LoadLibrary("NoSuchModule.dll"), nullptr);
+    EXPECT_EQ(LoadLibrary(""), nullptr);
+    EXPECT_EQ(LoadLibrary(nullptr), nullptr);
+    // Names are not searched in the current directory the way the platform does.
+    EXPECT_EQ(LoadLibrary("modules/KernelProbe.dll"), nullptr);
+
+    HMODULE module = LoadLibrary("KernelProbe.dll");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(GetProcAddress(module, "NoSuchExport"), nullptr);
+    EXPECT_EQ(GetProcAddress(module, nullptr), nullptr);
+    EXPECT_EQ(GetProcAddress(nullptr, "ProbeAnswer"), nullptr);
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_FALSE(FreeLibrary(nullptr));
+}
+
+}  // namespace
