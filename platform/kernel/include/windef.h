@@ -15,6 +15,10 @@ typedef char CHAR;
 typedef CHAR* LPSTR;
 typedef const CHAR* LPCSTR;
 typedef void* LPVOID;
+// The system is built for the ANSI character set: TCHAR is char.
+typedef CHAR TCHAR;
+typedef LPCSTR LPCTSTR;
+typedef LPSTR LPTSTR;
 typedef const void* LPCVOID;
 
 #ifndef TRUE
