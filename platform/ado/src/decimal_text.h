@@ -1,0 +1,33 @@
+// Exact numbers as decimal text: parsing, rounding to a scale, and recovering
+// the decimal a database stored as a binary double.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "values.h"
+
+namespace corvane::ado {
+
+// Reads "[+-]digits[.digits][(e|E)[+-]digits]" (digits may be missing on one
+// side of the point, not on both) into the canonical form of Decimal. Fraction
+// digits are kept as written, trailing zeros included. Anything else, and
+// exponents that would move the point more than a few hundred places, give
+// nullopt.
+std::optional<Decimal> ParseDecimal(std::string_view text);
+
+// Rounds half away from zero to exactly `scale` fraction digits (padding with
+// zeros when the value has fewer).
+Decimal RoundDecimal(const Decimal& value, int scale);
+
+// The integer with `scale` zero fraction digits.
+Decimal DecimalFromInteger(std::int64_t value, int scale);
+
+// A binary double stands for the decimal of at most 15 significant digits that
+// it was made from (SQLite keeps exact numbers that way). The result is that
+// decimal, rounded to `scale` fraction digits, or with trailing fraction zeros
+// dropped when scale is negative. Infinities and NaN give nullopt.
+std::optional<Decimal> DecimalFromDouble(double value, int scale);
+
+}  // namespace corvane::ado

@@ -1,0 +1,272 @@
+#include "sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+
+#include "decimal_text.h"
+#include "name_compare.h"
+#include "provider_error.h"
+#include "result_sets.h"
+#include "sqlite_dialect.h"
+
+namespace corvane::ado {
+namespace {
+
+// How long a statement waits for another connection's lock on the file before
+// it fails: the platform's default command timeout.
+constexpr int kBusyTimeoutMilliseconds = 30000;
+
+[[noreturn]] void ThrowDatabaseError(sqlite3* db) {
+    throw ProviderError(ProviderFailure::Database, sqlite3_errmsg(db));
+}
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// Prepares the first statement of `sql`; `tail` receives the rest of the text.
+// A text of blanks and comments gives a null handle.
+StatementHandle Prepare(sqlite3* db, std::string_view sql, std::string_view& tail) {
+    sqlite3_stmt* statement = nullptr;
+    const char* end = nullptr;
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement, &end) != SQLITE_OK) {
+        ThrowDatabaseError(db);
+    }
+    tail = sql.substr(static_cast<std::size_t>(end - sql.data()));
+    return StatementHandle(statement);
+}
+
+// A column's kind and, for exact numbers, its declared scale (-1 when none).
+struct DeclaredType {
+    ColumnKind kind = ColumnKind::Untyped;
+    int scale = -1;
+};
+
+bool Contains(std::string_view text, std::string_view part) {
+    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
+        if (EqualNamesIgnoringCase(text.substr(i, part.size()), part)) return true;
+    }
+    return false;
+}
+
+// Reads the declared type the way SQLite gives columns their affinity, and
+// tells apart what SQLite lumps together: exact numbers, dates, truth values.
+DeclaredType ReadDeclaredType(const char* declared) {
+    if (declared == nullptr || *declared == '\0') return {};
+    std::string_view type = declared;
+    if (Contains(type, "BIGINT") || Contains(type, "INT8")) return {ColumnKind::BigInteger};
+    if (Contains(type, "INT")) return {ColumnKind::Integer};
+    if (Contains(type, "CHAR") || Contains(type, "CLOB") || Contains(type, "TEXT")) return {ColumnKind::Text};
+    if (Contains(type, "REAL") || Contains(type, "FLOA") || Contains(type, "DOUB")) return {ColumnKind::Real};
+    if (Contains(type, "BOOL")) return {ColumnKind::Boolean};
+    if (Contains(type, "DATE") || Contains(type, "TIME")) return {ColumnKind::DateTime};
+    if (Contains(type, "DEC") || Contains(type, "NUMERIC") || Contains(type, "MONEY")) {
+        // DECIMAL(p,s): the scale is the number after the comma.
+        DeclaredType result{ColumnKind::Decimal, -1};
+        std::size_t comma = type.find(',');
+        if (comma != std::string_view::npos) {
+            std::size_t digits = type.find_first_not_of(' ', comma + 1);
+            if (digits != std::string_view::npos) {
+                int scale = 0;
+                auto [end, error] = std::from_chars(type.data() + digits, type.data() + type.size(), scale);
+                if (error == std::errc() && scale >= 0 && scale <= 30) result.scale = scale;
+            }
+        } else if (type.find('(') != std::string_view::npos) {
+            result.scale = 0;  // DECIMAL(p): whole numbers
+        }
+        return result;
+    }
+    return {};
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int index) {
+    const unsigned char* text = sqlite3_column_text(statement, index);
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+}
+
+// The value of one column of the current row. SQLite stores by the value, not
+// by the column, so each value is read as its column declares where that loses
+// nothing, and as it is stored otherwise.
+Value ReadValue(sqlite3_stmt* statement, int index, const DeclaredType& declared, const std::string& name) {
+    int storage = sqlite3_column_type(statement, index);
+    switch (storage) {
+        case SQLITE_NULL:
+            return std::monostate{};
+        case SQLITE_INTEGER: {
+            std::int64_t value = sqlite3_column_int64(statement, index);
+            if (declared.kind == ColumnKind::Decimal) return DecimalFromInteger(value, declared.scale);
+            if (declared.kind == ColumnKind::Real) return static_cast<double>(value);
+            if (declared.kind == ColumnKind::Boolean) return value != 0;
+            return value;
+        }
+        case SQLITE_FLOAT: {
+            double value = sqlite3_column_double(statement, index);
+            if (declared.kind == ColumnKind::Decimal) {
+                if (std::optional<Decimal> exact = DecimalFromDouble(value, declared.scale)) return *exact;
+            }
+            return value;
+        }
+        case SQLITE_TEXT: {
+            std::string text = ColumnText(statement, index);
+            if (declared.kind == ColumnKind::Decimal) {
+                if (std::optional<Decimal> exact = ParseDecimal(text)) return *exact;
+            }
+            if (declared.kind == ColumnKind::DateTime) return DateTime{std::move(text)};
+            return text;
+        }
+        default:
+            throw ProviderError(
+                ProviderFailure::Unsupported,
+                "Column " + name + " holds a binary value, which is not read as a field value.");
+    }
+}
+
+class SqliteCursor final : public RowCursor {
+public:
+    SqliteCursor(sqlite3* db, StatementHandle statement) : db_(db), statement_(std::move(statement)) {
+        int count = sqlite3_column_count(statement_.get());
+        for (int i = 0; i < count; ++i) {
+            const char* name = sqlite3_column_name(statement_.get(), i);
+            DeclaredType declared = ReadDeclaredType(sqlite3_column_decltype(statement_.get(), i));
+            columns_.push_back(Column{name != nullptr ? name : "", declared.kind});
+            declared_.push_back(declared);
+        }
+        // The statement runs now, so that its failures surface where it is opened.
+        hasRow_ = Step();
+        pending_ = hasRow_;
+    }
+
+    const std::vector<Column>& Columns() const override { return columns_; }
+
+    bool Fetch(std::vector<Value>& row) override {
+        if (!pending_) {
+            // Never step again after the end or a failure: SQLite would run the statement anew.
+            bool more = hasRow_;
+            hasRow_ = false;
+            if (more) hasRow_ = Step();
+        }
+        pending_ = false;
+        if (!hasRow_) return false;
+        row.clear();
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            row.push_back(ReadValue(statement_.get(), static_cast<int>(i), declared_[i], columns_[i].name));
+        }
+        return true;
+    }
+
+private:
+    bool Step() {
+        int rc = sqlite3_step(statement_.get());
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        ThrowDatabaseError(db_);
+    }
+
+    sqlite3* db_;
+    StatementHandle statement_;
+    std::vector<Column> columns_;
+    std::vector<DeclaredType> declared_;
+    bool hasRow_ = false;
+    bool pending_ = false;  // the row stepped to at open is not yet fetched
+};
+
+bool IsBlankOrCommentOnly(sqlite3* db, std::string_view text) {
+    std::string_view rest;
+    return Prepare(db, text, rest) == nullptr;
+}
+
+// Whether a statement that returns no rows changes rows: its changes are
+// counted as rows affected.
+bool ChangesRows(sqlite3_stmt* statement) {
+    if (sqlite3_stmt_readonly(statement)) return false;
+    std::string_view sql = sqlite3_sql(statement);
+    std::size_t start = sql.find_first_not_of(" \t\r\n(");
+    if (start == std::string_view::npos) return false;
+    std::string_view rest = sql.substr(start);
+    for (std::string_view verb : {"INSERT", "UPDATE", "DELETE", "REPLACE", "WITH"}) {
+        if (rest.size() >= verb.size() && EqualNamesIgnoringCase(rest.substr(0, verb.size()), verb))
+            return true;
+    }
+    return false;
+}
+
+class SqliteConnection final : public ProviderConnection {
+public:
+    explicit SqliteConnection(sqlite3* db) : db_(db) {}
+    ~SqliteConnection() override { sqlite3_close_v2(db_); }
+
+    std::unique_ptr<RowCursor> StartQuery(std::string_view sql, CursorKind) override {
+        std::string text = QuoteIsnullCalls(sql);
+        std::string_view tail;
+        StatementHandle statement = Prepare(db_, text, tail);
+        if (!statement) throw ProviderError(ProviderFailure::Database, "The statement text is empty.");
+        if (!IsBlankOrCommentOnly(db_, tail)) {
+            throw ProviderError(ProviderFailure::Unsupported,
+                                "A recordset is opened on one statement; the text holds more than one.");
+        }
+        return std::make_unique<SqliteCursor>(db_, std::move(statement));
+    }
+
+    std::int64_t ExecuteBatch(std::string_view sql, std::unique_ptr<BufferedRows>& lastRows) override {
+        std::string text = QuoteIsnullCalls(sql);
+        std::string_view rest = text;
+        std::int64_t affected = -1;
+        for (;;) {
+            std::string_view tail;
+            StatementHandle statement = Prepare(db_, rest, tail);
+            if (!statement) break;
+            rest = tail;
+            sqlite3_stmt* raw = statement.get();
+            if (sqlite3_column_count(raw) > 0) {
+                SqliteCursor cursor(db_, std::move(statement));
+                lastRows = std::make_unique<BufferedRows>(FetchAll(cursor));
+                continue;
+            }
+            int rc;
+            while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) ThrowDatabaseError(db_);
+            if (ChangesRows(raw)) affected = (affected < 0 ? 0 : affected) + sqlite3_changes64(db_);
+        }
+        return affected;
+    }
+
+    void Begin() override { Run("BEGIN"); }
+    void Commit() override { Run("COMMIT"); }
+    void Rollback() override { Run("ROLLBACK"); }
+    Transaction TransactionState() override {
+        return sqlite3_get_autocommit(db_) == 0 ? Transaction::Open : Transaction::None;
+    }
+
+private:
+    void Run(const char* command) {
+        if (sqlite3_exec(db_, command, nullptr, nullptr, nullptr) != SQLITE_OK) ThrowDatabaseError(db_);
+    }
+
+    sqlite3* db_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProviderConnection> OpenSqliteConnection(const std::string& file) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto connection = std::make_unique<SqliteConnection>(db);  // closes db on every path from here
+    if (rc != SQLITE_OK) {
+        throw ProviderError(
+            ProviderFailure::Database,
+            std::string(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + ": " + file);
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+    if (RegisterIsnullFunction(db) != SQLITE_OK) ThrowDatabaseError(db);
+    // Reading the schema proves that the file is a database.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throw ProviderError(ProviderFailure::Database, std::string(sqlite3_errmsg(db)) + ": " + file);
+    }
+    return connection;
+}
+
+}  // namespace corvane::ado
