@@ -49,6 +49,9 @@ public:
         : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszFileName) {}
     CString GetErrorMessage() const override;
 
+    // The cause that an operating-system error number (errno) stands for.
+    static int PASCAL OsErrorToException(LONG lOsError);
+
     int m_cause = none;
     LONG m_lOsError = 0;  // the operating system's error number (errno)
     CString m_strFileName;
@@ -56,5 +59,6 @@ public:
 
 // Throws CMemoryException.
 [[noreturn]] CORVANE_AFX_API void AFXAPI AfxThrowMemoryException();
-// Throws CFileException with the cause that the OS error lOsError stands for.
-[[noreturn]] CORVANE_AFX_API void AFXAPI AfxThrowFileException(LONG lOsError, LPCSTR lpszFileName);
+// Throws CFileException.
+[[noreturn]] CORVANE_AFX_API void AFXAPI AfxThrowFileException(int cause, LONG lOsError = -1,
+                                                               LPCSTR lpszFileName = nullptr);

@@ -43,6 +43,7 @@ public:
 
 private:
     void GrowFile(std::size_t nNewLen);
+    void ZeroFill(std::size_t nNewLen);
     void Free();
 
     std::size_t m_nGrowBytes;
@@ -50,5 +51,6 @@ private:
     std::size_t m_nFileSize = 0;
     std::size_t m_nBufferSize = 0;
     std::size_t m_nMappedSize = 0;
+    std::size_t m_nDirtySize = 0;  // bytes ever written; fresh pages beyond are zero already
     BYTE* m_lpBuffer = nullptr;
 };

@@ -66,8 +66,11 @@ public:
     LPSTR GetBuffer(int nMinBufLength);
     void ReleaseBuffer(int nNewLength = -1);
 
-    // Replaces the text with nLength bytes from lpch (NUL bytes included).
+    // Replaces the text with, or appends, nLength bytes from lpch (NUL bytes included).
     void SetString(LPCSTR lpch, int nLength);
+    void Append(LPCSTR lpch, int nLength);
+    // Cuts the text to nNewLength bytes when it is longer.
+    void Truncate(int nNewLength);
 
 private:
     std::string m_str;

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
+#include "afxexcept.h"
 #include "afxstr.h"
 
 namespace {
@@ -78,4 +80,19 @@ void CString::ReleaseBuffer(int nNewLength) {
 
 void CString::SetString(LPCSTR lpch, int nLength) {
     m_str.assign(lpch, nLength > 0 ? static_cast<std::size_t>(nLength) : 0);
+}
+
+void CString::Append(LPCSTR lpch, int nLength) {
+    if (nLength <= 0) return;
+    // A length must stay within int, as GetLength() answers it.
+    if (static_cast<std::size_t>(nLength) > static_cast<std::size_t>(INT_MAX) - m_str.size()) {
+        AfxThrowMemoryException();
+    }
+    m_str.append(lpch, static_cast<std::size_t>(nLength));
+}
+
+void CString::Truncate(int nNewLength) {
+    if (nNewLength >= 0 && static_cast<std::size_t>(nNewLength) < m_str.size()) {
+        m_str.resize(static_cast<std::size_t>(nNewLength));
+    }
 }

@@ -1,0 +1,192 @@
+// CFile over POSIX file descriptors.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "afxfile.h"
+
+namespace {
+
+int AccessFlags(UINT nOpenFlags) {
+    switch (nOpenFlags & 0x3) {
+        case CFile::modeWrite: return O_WRONLY;
+        case CFile::modeReadWrite: return O_RDWR;
+        default: return O_RDONLY;
+    }
+}
+
+// The advisory lock that stands for the sharing mode; 0 for none.
+int LockOperation(UINT nOpenFlags) {
+    switch (nOpenFlags & 0x70) {
+        case CFile::shareExclusive:
+        case CFile::shareDenyRead: return LOCK_EX;
+        case CFile::shareDenyWrite: return LOCK_SH;
+        default: return 0;
+    }
+}
+
+// Opens an existing file, or (with bCreate) creates a new one; *pbCreated
+// tells which. Creating uses O_EXCL so that a file made by someone else in
+// between is never taken for our own.
+int OpenOrCreate(LPCSTR path, int access, bool bCreate, bool* pbCreated) {
+    *pbCreated = false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(path, access | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT || !bCreate) return fd;
+        fd = ::open(path, access | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            *pbCreated = true;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+CFile::CFile() = default;
+
+CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) {
+    CFileException error;
+    if (!CFile::Open(lpszFileName, nOpenFlags, &error)) throw error;
+}
+
+CFile::~CFile() {
+    if (m_hFile >= 0) ::close(m_hFile);
+}
+
+BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
+    auto fail = [&](int nOsError) {
+        if (pError != nullptr) {
+            *pError = CFileException(CFileException::OsErrorToException(nOsError), nOsError, lpszFileName);
+        }
+        return FALSE;
+    };
+    if (m_hFile >= 0) return fail(EBUSY);
+    if (lpszFileName == nullptr || *lpszFileName == '\0') return fail(ENOENT);
+
+    const bool bCreate = (nOpenFlags & modeCreate) != 0;
+    const bool bTruncate = bCreate && (nOpenFlags & modeNoTruncate) == 0;
+    bool bCreated = false;
+    int fd = OpenOrCreate(lpszFileName, AccessFlags(nOpenFlags), bCreate, &bCreated);
+    if (fd < 0) return fail(errno);
+
+    // Every step after the open undoes it on failure: the descriptor is
+    // closed and a file this call created is removed again.
+    auto undo = [&](int nOsError) {
+        if (bCreated) ::unlink(lpszFileName);
+        ::close(fd);
+        return fail(nOsError);
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return undo(errno);
+    if (S_ISDIR(st.st_mode)) return undo(EISDIR);
+    if (int op = LockOperation(nOpenFlags); op != 0 && ::flock(fd, op | LOCK_NB) != 0) return undo(errno);
+    // Cut only once the lock is held, so a file that another holds keeps its
+    // content. Devices (a terminal, /dev/null) have nothing to cut.
+    if (bTruncate && !bCreated && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return undo(errno);
+
+    m_hFile = fd;
+    m_strFileName = lpszFileName;
+    return TRUE;
+}
+
+std::size_t CFile::ReadRaw(void* lpBuf, std::size_t nCount) {
+    auto* p = static_cast<char*>(lpBuf);
+    std::size_t nRead = 0;
+    while (nRead < nCount) {
+        ssize_t n = ::read(m_hFile, p + nRead, nCount - nRead);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowOsError(errno);
+        }
+        if (n == 0) break;
+        nRead += static_cast<std::size_t>(n);
+    }
+    return nRead;
+}
+
+void CFile::WriteRaw(const void* lpBuf, std::size_t nCount) {
+    const auto* p = static_cast<const char*>(lpBuf);
+    // The OS moves at most about 2 GiB in one call; keep calling until all is out.
+    while (nCount > 0) {
+        ssize_t n = ::write(m_hFile, p, nCount);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowOsError(errno);
+        }
+        if (n == 0) ThrowOsError(ENOSPC);
+        p += n;
+        nCount -= static_cast<std::size_t>(n);
+    }
+}
+
+std::size_t CFile::Read(void* lpBuf, std::size_t nCount) {
+    if (m_hFile < 0) ThrowOsError(EBADF);
+    return ReadRaw(lpBuf, nCount);
+}
+
+void CFile::Write(const void* lpBuf, std::size_t nCount) {
+    if (m_hFile < 0) ThrowOsError(EBADF);
+    WriteRaw(lpBuf, nCount);
+}
+
+void CFile::Flush() {
+    if (m_hFile < 0) ThrowOsError(EBADF);
+    if (::fsync(m_hFile) != 0 && errno != EINVAL) ThrowOsError(errno);
+}
+
+void CFile::Close() {
+    if (m_hFile < 0) return;
+    int fd = m_hFile;
+    m_hFile = -1;
+    if (::close(fd) != 0 && errno != EINTR) ThrowOsError(errno);
+}
+
+void CFile::Abort() {
+    if (m_hFile < 0) return;
+    ::close(m_hFile);
+    m_hFile = -1;
+}
+
+ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
+    if (m_hFile < 0) ThrowOsError(EBADF);
+    int whence = nFrom == current ? SEEK_CUR : (nFrom == end ? SEEK_END : SEEK_SET);
+    off_t pos = ::lseek(m_hFile, static_cast<off_t>(lOff), whence);
+    if (pos < 0) ThrowOsError(errno);
+    return static_cast<ULONGLONG>(pos);
+}
+
+ULONGLONG CFile::GetPosition() const {
+    if (m_hFile < 0) ThrowOsError(EBADF);
+    off_t pos = ::lseek(m_hFile, 0, SEEK_CUR);
+    if (pos < 0) ThrowOsError(errno);
+    return static_cast<ULONGLONG>(pos);
+}
+
+ULONGLONG CFile::GetLength() const {
+    if (m_hFile < 0) ThrowOsError(EBADF);
+    struct stat st {};
+    if (::fstat(m_hFile, &st) != 0) ThrowOsError(errno);
+    return static_cast<ULONGLONG>(st.st_size);
+}
+
+void CFile::SetLength(ULONGLONG dwNewLen) {
+    if (m_hFile < 0) ThrowOsError(EBADF);
+    if (::ftruncate(m_hFile, static_cast<off_t>(dwNewLen)) != 0) ThrowOsError(errno);
+}
+
+void PASCAL CFile::Remove(LPCSTR lpszFileName) {
+    if (lpszFileName == nullptr || ::unlink(lpszFileName) != 0) {
+        int nOsError = lpszFileName == nullptr ? ENOENT : errno;
+        AfxThrowFileException(CFileException::OsErrorToException(nOsError), nOsError, lpszFileName);
+    }
+}
+
+void CFile::ThrowOsError(int nOsError) const {
+    AfxThrowFileException(CFileException::OsErrorToException(nOsError), nOsError, m_strFileName);
+}
