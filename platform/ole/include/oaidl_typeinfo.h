@@ -1,0 +1,197 @@
+// Type information: ITypeLib (a type library) and ITypeInfo (one interface,
+// class or alias in it), with the descriptions they hand out. Part of oaidl.h.
+#pragma once
+
+#include "oaidl_dispatch.h"
+
+enum TYPEKIND {
+    TKIND_ENUM = 0,
+    TKIND_RECORD,
+    TKIND_MODULE,
+    TKIND_INTERFACE,
+    TKIND_DISPATCH,
+    TKIND_COCLASS,
+    TKIND_ALIAS,
+    TKIND_UNION,
+    TKIND_MAX
+};
+
+enum INVOKEKIND {
+    INVOKE_FUNC = DISPATCH_METHOD,
+    INVOKE_PROPERTYGET = DISPATCH_PROPERTYGET,
+    INVOKE_PROPERTYPUT = DISPATCH_PROPERTYPUT,
+    INVOKE_PROPERTYPUTREF = DISPATCH_PROPERTYPUTREF
+};
+
+enum FUNCKIND { FUNC_VIRTUAL = 0, FUNC_PUREVIRTUAL, FUNC_NONVIRTUAL, FUNC_STATIC, FUNC_DISPATCH };
+enum CALLCONV { CC_FASTCALL = 0, CC_CDECL = 1, CC_MSCPASCAL, CC_PASCAL = CC_MSCPASCAL, CC_MACPASCAL, CC_STDCALL };
+enum SYSKIND { SYS_WIN16 = 0, SYS_WIN32, SYS_MAC, SYS_WIN64 };
+
+// Parameter flags.
+#define PARAMFLAG_NONE 0x00
+#define PARAMFLAG_FIN 0x01
+#define PARAMFLAG_FOUT 0x02
+#define PARAMFLAG_FLCID 0x04
+#define PARAMFLAG_FRETVAL 0x08
+#define PARAMFLAG_FOPT 0x10
+#define PARAMFLAG_FHASDEFAULT 0x20
+
+// Member flags.
+#define FUNCFLAG_FRESTRICTED 0x0001
+#define FUNCFLAG_FSOURCE 0x0002
+#define FUNCFLAG_FBINDABLE 0x0004
+#define FUNCFLAG_FREQUESTEDIT 0x0008
+#define FUNCFLAG_FDISPLAYBIND 0x0010
+#define FUNCFLAG_FDEFAULTBIND 0x0020
+#define FUNCFLAG_FHIDDEN 0x0040
+#define FUNCFLAG_FUSESGETLASTERROR 0x0080
+#define FUNCFLAG_FDEFAULTCOLLELEM 0x0100
+#define FUNCFLAG_FUIDEFAULT 0x0200
+#define FUNCFLAG_FNONBROWSABLE 0x0400
+
+// Type flags.
+#define TYPEFLAG_FAPPOBJECT 0x0001
+#define TYPEFLAG_FCANCREATE 0x0002
+#define TYPEFLAG_FLICENSED 0x0004
+#define TYPEFLAG_FPREDECLID 0x0008
+#define TYPEFLAG_FHIDDEN 0x0010
+#define TYPEFLAG_FCONTROL 0x0020
+#define TYPEFLAG_FDUAL 0x0040
+#define TYPEFLAG_FNONEXTENSIBLE 0x0080
+#define TYPEFLAG_FOLEAUTOMATION 0x0100
+#define TYPEFLAG_FRESTRICTED 0x0200
+#define TYPEFLAG_FAGGREGATABLE 0x0400
+#define TYPEFLAG_FREPLACEABLE 0x0800
+#define TYPEFLAG_FDISPATCHABLE 0x1000
+
+#define IMPLTYPEFLAG_FDEFAULT 0x1
+#define IMPLTYPEFLAG_FSOURCE 0x2
+#define IMPLTYPEFLAG_FRESTRICTED 0x4
+
+#define LIBFLAG_FRESTRICTED 0x1
+#define LIBFLAG_FCONTROL 0x2
+#define LIBFLAG_FHIDDEN 0x4
+#define LIBFLAG_FHASDISKIMAGE 0x8
+
+// A type: vt is a variant kind; VT_PTR points on through lptdesc (a
+// by-reference parameter), VT_USERDEFINED names another type by hreftype.
+struct TYPEDESC {
+    union {
+        TYPEDESC* lptdesc;
+        HREFTYPE hreftype;
+    };
+    VARTYPE vt;
+};
+
+struct PARAMDESC {
+    void* pparamdescex;
+    USHORT wParamFlags;
+};
+
+struct ELEMDESC {
+    TYPEDESC tdesc;
+    PARAMDESC paramdesc;
+};
+
+struct IDLDESC {
+    ULONG_PTR dwReserved;
+    USHORT wIDLFlags;
+};
+
+// One member: its dispatch id, invoke kind, parameters, the offset of its
+// slot in the vtable (oVft, in bytes) and its flags. The result type
+// elemdescFunc is HRESULT for members of a dual interface; their return value
+// is the parameter flagged PARAMFLAG_FRETVAL.
+struct FUNCDESC {
+    MEMBERID memid;
+    SCODE* lprgscode;
+    ELEMDESC* lprgelemdescParam;
+    FUNCKIND funckind;
+    INVOKEKIND invkind;
+    CALLCONV callconv;
+    SHORT cParams;
+    SHORT cParamsOpt;
+    SHORT oVft;
+    SHORT cScodes;
+    ELEMDESC elemdescFunc;
+    WORD wFuncFlags;
+};
+
+struct TYPEATTR {
+    GUID guid;
+    LCID lcid;
+    DWORD dwReserved;
+    MEMBERID memidConstructor;
+    MEMBERID memidDestructor;
+    LPOLESTR lpstrSchema;
+    ULONG cbSizeInstance;
+    TYPEKIND typekind;
+    WORD cFuncs;
+    WORD cVars;
+    WORD cImplTypes;
+    WORD cbSizeVft;
+    WORD cbAlignment;
+    WORD wTypeFlags;
+    WORD wMajorVerNum;
+    WORD wMinorVerNum;
+    TYPEDESC tdescAlias;
+    IDLDESC idldescType;
+};
+
+struct TLIBATTR {
+    GUID guid;
+    LCID lcid;
+    SYSKIND syskind;
+    WORD wMajorVerNum;
+    WORD wMinorVerNum;
+    WORD wLibFlags;
+};
+
+struct ITypeComp;  // not provided: binding goes through GetIDsOfNames
+struct VARDESC;    // not provided: automation types here have no variables
+struct ITypeLib;
+
+struct ITypeInfo : IUnknown {
+    STDMETHOD(GetTypeAttr)(TYPEATTR** ppTypeAttr) PURE;
+    STDMETHOD(GetTypeComp)(ITypeComp** ppTComp) PURE;
+    STDMETHOD(GetFuncDesc)(UINT index, FUNCDESC** ppFuncDesc) PURE;
+    STDMETHOD(GetVarDesc)(UINT index, VARDESC** ppVarDesc) PURE;
+    STDMETHOD(GetNames)(MEMBERID memid, BSTR* rgBstrNames, UINT cMaxNames, UINT* pcNames) PURE;
+    STDMETHOD(GetRefTypeOfImplType)(UINT index, HREFTYPE* pRefType) PURE;
+    STDMETHOD(GetImplTypeFlags)(UINT index, INT* pImplTypeFlags) PURE;
+    STDMETHOD(GetIDsOfNames)(LPOLESTR* rgszNames, UINT cNames, MEMBERID* pMemId) PURE;
+    STDMETHOD(Invoke)(PVOID pvInstance, MEMBERID memid, WORD wFlags, DISPPARAMS* pDispParams,
+                      VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) PURE;
+    STDMETHOD(GetDocumentation)(MEMBERID memid, BSTR* pBstrName, BSTR* pBstrDocString, DWORD* pdwHelpContext,
+                                BSTR* pBstrHelpFile) PURE;
+    STDMETHOD(GetDllEntry)(MEMBERID memid, INVOKEKIND invKind, BSTR* pBstrDllName, BSTR* pBstrName,
+                           WORD* pwOrdinal) PURE;
+    STDMETHOD(GetRefTypeInfo)(HREFTYPE hRefType, ITypeInfo** ppTInfo) PURE;
+    STDMETHOD(AddressOfMember)(MEMBERID memid, INVOKEKIND invKind, PVOID* ppv) PURE;
+    STDMETHOD(CreateInstance)(IUnknown* pUnkOuter, REFIID riid, PVOID* ppvObj) PURE;
+    STDMETHOD(GetMops)(MEMBERID memid, BSTR* pBstrMops) PURE;
+    STDMETHOD(GetContainingTypeLib)(ITypeLib** ppTLib, UINT* pIndex) PURE;
+    STDMETHOD_(void, ReleaseTypeAttr)(TYPEATTR* pTypeAttr) PURE;
+    STDMETHOD_(void, ReleaseFuncDesc)(FUNCDESC* pFuncDesc) PURE;
+    STDMETHOD_(void, ReleaseVarDesc)(VARDESC* pVarDesc) PURE;
+};
+CORVANE_UUID(ITypeInfo, "00020401-0000-0000-C000-000000000046")
+
+struct ITypeLib : IUnknown {
+    STDMETHOD_(UINT, GetTypeInfoCount)() PURE;
+    STDMETHOD(GetTypeInfo)(UINT index, ITypeInfo** ppTInfo) PURE;
+    STDMETHOD(GetTypeInfoType)(UINT index, TYPEKIND* pTKind) PURE;
+    STDMETHOD(GetTypeInfoOfGuid)(REFGUID guid, ITypeInfo** ppTinfo) PURE;
+    STDMETHOD(GetLibAttr)(TLIBATTR** ppTLibAttr) PURE;
+    STDMETHOD(GetTypeComp)(ITypeComp** ppTComp) PURE;
+    STDMETHOD(GetDocumentation)(INT index, BSTR* pBstrName, BSTR* pBstrDocString, DWORD* pdwHelpContext,
+                                BSTR* pBstrHelpFile) PURE;
+    STDMETHOD(IsName)(LPOLESTR szNameBuf, ULONG lHashVal, BOOL* pfName) PURE;
+    STDMETHOD(FindName)(LPOLESTR szNameBuf, ULONG lHashVal, ITypeInfo** ppTInfo, MEMBERID* rgMemId,
+                        USHORT* pcFound) PURE;
+    STDMETHOD_(void, ReleaseTLibAttr)(TLIBATTR* pTLibAttr) PURE;
+};
+CORVANE_UUID(ITypeLib, "00020402-0000-0000-C000-000000000046")
+
+inline constexpr IID IID_ITypeInfo = __uuidof(ITypeInfo);
+inline constexpr IID IID_ITypeLib = __uuidof(ITypeLib);
