@@ -1,0 +1,48 @@
+// The fixed-width invoice list that the tax-card software exports, and its
+// nine-token scan.
+//
+// The list owes its name to the widths of its columns, but the scan does not
+// cut at fixed positions: it reads whitespace-separated tokens, each with a
+// maximum length in bytes ("%15s%23s%23s%15s%23s%23s%23s%23s%23s"). A run of
+// non-whitespace bytes longer than its token's maximum continues as the next
+// token, and every later token moves up one place.
+#pragma once
+
+#include <cstddef>
+
+#include <windef.h>
+
+#define LIST_TOKEN_COUNT 9
+#define LIST_TOKEN_SIZE 24  // the largest maximum, 23 bytes, plus a terminating zero
+
+// Token positions: what the sales and purchase conversions take from each.
+enum LIST_TOKEN {
+    LIST_MARKER = 0,    // "#" as first byte marks a row
+    LIST_COLUMN1 = 1,   // declaration column 1
+    LIST_COLUMN2 = 2,   // declaration column 2
+    LIST_DATE = 3,      // invoice date
+    LIST_SALES_TEXT = 4,    // sales column 7
+    LIST_PURCHASE_TEXT = 5, // purchase column 6
+    LIST_AMOUNT = 6,
+    LIST_TAX = 7,
+    LIST_LAST = 8,      // must be present; not written
+};
+
+// The maximum length of each token in bytes: 15 for tokens 1 and 4, 23 for
+// the others.
+extern const int g_nListTokenMax[LIST_TOKEN_COUNT];
+
+// The nine tokens of one line, each NUL-terminated, with its length.
+struct LIST_ROW {
+    char szToken[LIST_TOKEN_COUNT][LIST_TOKEN_SIZE];
+    int nLength[LIST_TOKEN_COUNT];
+};
+
+// Scans one line (without its line end) into row. TRUE when all nine tokens
+// were found: the line is an invoice row. Whitespace is the blank and the
+// other ASCII white-space bytes (tab, LF, vertical tab, form feed, CR);
+// every other byte, double-byte halves included, belongs to tokens. The line
+// is text: it ends at its first NUL byte, if it has one. Text after the
+// ninth token is ignored.
+BOOL ScanListLine(const char* pLine, std::size_t nLength, LIST_ROW& row);
+BOOL ScanListLine(LPCSTR lpszLine, LIST_ROW& row);

@@ -1,0 +1,36 @@
+// The sales record of a list row:
+// "%s\t%s\t%s\t%s\t%.2f\t%s\t%s\t%s\t\t\n" of token 2, token 3, the date,
+// token 7 (amount), the rate, token 8 (tax), token 5 and the flag.
+#include <cstring>
+
+#include "ListConversion.h"
+#include "ListRate.h"
+
+namespace {
+
+// Nine tokens of at most 23 bytes, a rate of at most 31, tabs and line end.
+constexpr std::size_t kSalesRecordMax = 9 * LIST_TOKEN_SIZE + RATE_TEXT_SIZE + 16;
+
+}  // namespace
+
+void CSalesListConversion::AddRow(const LIST_ROW& row) {
+    char szRate[RATE_TEXT_SIZE];
+    const int nRate = FormatRate(ListRate(row.szToken[LIST_AMOUNT], static_cast<std::size_t>(row.nLength[LIST_AMOUNT]),
+                                          row.szToken[LIST_TAX], static_cast<std::size_t>(row.nLength[LIST_TAX])),
+                                 szRate);
+    char record[kSalesRecordMax];
+    char* p = record;
+    p = PutField(p, row, LIST_COLUMN1);
+    p = PutField(p, row, LIST_COLUMN2);
+    p = PutField(p, row, LIST_DATE);
+    p = PutField(p, row, LIST_AMOUNT);
+    std::memcpy(p, szRate, static_cast<std::size_t>(nRate));
+    p += nRate;
+    *p++ = '\t';
+    p = PutField(p, row, LIST_TAX);
+    p = PutField(p, row, LIST_SALES_TEXT);
+    *p++ = row.szToken[LIST_MARKER][0] == '#' ? '1' : '0';
+    std::memcpy(p, "\t\t\n", 3);
+    p += 3;
+    AppendToBody(record, static_cast<std::size_t>(p - record));
+}
