@@ -7,3 +7,4 @@
 #include "afxfile.h"
 #include "afxmem.h"
 #include "afxstat_.h"
+#include "afxtime.h"

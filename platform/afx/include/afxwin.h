@@ -3,3 +3,4 @@
 
 #include "afx.h"
 #include "afxapp.h"
+#include "afxwnd.h"

@@ -1,0 +1,93 @@
+// Window styles, command ids and dialog templates: what a module's resources
+// are made of.
+//
+// A dialog template is data, as on the platform: the dialog's frame, title,
+// font and size, and its controls in tab order, each with its window class,
+// id, text, position and size in dialog units, and style. Texts are UTF-16,
+// like every dialog resource. A module collects its templates in one
+// AFX_RESOURCE_TABLE and installs it in its own module state
+// (AFX_MODULE_STATE::m_pResources); a dialog finds its template in the module
+// state current when it runs.
+#pragma once
+
+#include "afxver_.h"
+
+// Window styles.
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_DISABLED 0x08000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_SYSMENU 0x00080000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+
+// Dialog styles.
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+
+// Button styles.
+#define BS_PUSHBUTTON 0x00000000L
+#define BS_DEFPUSHBUTTON 0x00000001L
+#define BS_GROUPBOX 0x00000007L
+#define BS_TYPEMASK 0x0000000FL
+
+// Static text styles.
+#define SS_LEFT 0x00000000L
+#define SS_CENTER 0x00000001L
+#define SS_RIGHT 0x00000002L
+#define SS_TYPEMASK 0x0000001FL
+
+// Date-time picker styles.
+#define DTS_SHORTDATEFORMAT 0x0000
+#define DTS_UPDOWN 0x0001
+#define DTS_LONGDATEFORMAT 0x0004
+
+// The window classes a template names.
+#define WC_BUTTON u"Button"
+#define WC_STATIC u"Static"
+#define DATETIMEPICK_CLASS u"SysDateTimePick32"
+
+// Command ids and dialog results.
+#define IDOK 1
+#define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+#define IDC_STATIC (-1)
+
+// Languages of resources.
+#define LANG_CHINESE 0x04
+#define SUBLANG_CHINESE_SIMPLIFIED 0x02
+#define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
+
+// One control of a dialog template.
+struct AFX_DLGITEMTEMPLATE {
+    const char16_t* lpszClass;  // the window class: WC_BUTTON, WC_STATIC, DATETIMEPICK_CLASS
+    int nID;                    // the control id; IDC_STATIC for none
+    const char16_t* lpszText;   // the window text
+    short x, y, cx, cy;         // position and size in dialog units
+    DWORD dwStyle;
+};
+
+// A dialog template: the frame and its controls, in tab order.
+struct AFX_DLGTEMPLATE {
+    UINT nIDTemplate;    // the resource id (IDD_...)
+    WORD wLanguage;      // MAKELANGID(...)
+    DWORD dwStyle;       // WS_POPUP | WS_CAPTION | DS_MODALFRAME ...
+    short x, y, cx, cy;  // position and size in dialog units
+    const char16_t* lpszCaption;
+    const char16_t* lpszFont;  // DS_SETFONT: the dialog font's face and size
+    WORD wPointSize;
+    const AFX_DLGITEMTEMPLATE* pItems;
+    int nItems;
+};
+
+// A module's resources: its dialog templates.
+struct AFX_RESOURCE_TABLE {
+    const AFX_DLGTEMPLATE* pDialogs;
+    int nDialogs;
+};

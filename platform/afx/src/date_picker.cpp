@@ -1,0 +1,37 @@
+// The date-time picker and its data exchange with CTime.
+#include <QDateTimeEdit>
+#include <QLocale>
+
+#include "afxdtctl.h"
+#include "date_picker.h"
+#include "widgets.h"
+
+QWidget* AfxCreateDatePicker(QWidget* pParent, DWORD dwStyle) {
+    auto* picker = new QDateTimeEdit(pParent);
+    // The picker holds the local date and time as plain fields: no time zone
+    // of the toolkit's own shifts them on the way in or out.
+    picker->setTimeSpec(Qt::UTC);
+    // The platform control's range: the years 1601 to 9999. A date outside
+    // it is shown and given back as the nearest end of the range.
+    picker->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
+    QLocale::FormatType format = (dwStyle & DTS_LONGDATEFORMAT) ? QLocale::LongFormat : QLocale::ShortFormat;
+    picker->setDisplayFormat(QLocale().dateFormat(format));
+    picker->setCalendarPopup(!(dwStyle & DTS_UPDOWN));
+    return picker;
+}
+
+void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
+    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
+    auto* picker = qobject_cast<QDateTimeEdit*>(AfxWidgetFromHandle(hWndCtrl));
+    if (picker == nullptr) pDX->Fail();  // the control is not a date-time picker
+    if (pDX->m_bSaveAndValidate) {
+        QDateTime shown = picker->dateTime();
+        QDate date = shown.date();
+        QTime time = shown.time();
+        value = CTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
+    } else {
+        QDate date(value.GetYear(), value.GetMonth(), value.GetDay());
+        QTime time(value.GetHour(), value.GetMinute(), value.GetSecond());
+        picker->setDateTime(QDateTime(date, time, Qt::UTC));
+    }
+}
