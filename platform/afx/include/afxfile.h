@@ -67,7 +67,8 @@ public:
     CString GetFilePath() const { return m_strFileName; }
     bool IsOpen() const { return m_hFile >= 0; }
 
-    // Deletes a file; throws CFileException when it cannot.
+    // Deletes a file (or a link); throws CFileException when it cannot, and
+    // for anything that is not a file: a directory, a device, a pipe.
     static void PASCAL Remove(LPCSTR lpszFileName);
 
 protected:

@@ -181,8 +181,20 @@ void CFile::SetLength(ULONGLONG dwNewLen) {
 }
 
 void PASCAL CFile::Remove(LPCSTR lpszFileName) {
-    if (lpszFileName == nullptr || ::unlink(lpszFileName) != 0) {
-        int nOsError = lpszFileName == nullptr ? ENOENT : errno;
+    // Files and links only, as on the platform: a device (/dev/full) or a
+    // pipe that was opened as a file is never unlinked.
+    struct stat st {};
+    int nOsError = 0;
+    if (lpszFileName == nullptr) {
+        nOsError = ENOENT;
+    } else if (::lstat(lpszFileName, &st) != 0) {
+        nOsError = errno;
+    } else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        nOsError = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    } else if (::unlink(lpszFileName) != 0) {
+        nOsError = errno;
+    }
+    if (nOsError != 0) {
         AfxThrowFileException(CFileException::OsErrorToException(nOsError), nOsError, lpszFileName);
     }
 }

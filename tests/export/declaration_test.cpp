@@ -1,0 +1,104 @@
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Declaration.h"
+#include "scratch_dir.h"
+#include "tiny_disk.h"
+
+namespace {
+
+using corvane::test::ScratchDir;
+using corvane::test::TinyDisk;
+
+void Fill(CMemFile& body, const std::string& bytes) { body.Write(bytes.data(), bytes.size()); }
+
+TEST(DeclarationTest, HeaderPeriodLineAndBodyWithCrLf) {
+    ScratchDir dir("decl");
+    CMemFile sales;
+    sales.Write("a\tb\t\t\n", 6);
+    ASSERT_TRUE(WriteDeclarationFile(dir.File("s.txt").c_str(), DECLARATION_SALES, "20060315", sales));
+    EXPECT_EQ(ScratchDir::Read(dir.File("s.txt")), "Corvane_XiaoXiang\r\n20060301\r\na\tb\t\t\r\n");
+
+    CMemFile empty;
+    ASSERT_TRUE(WriteDeclarationFile(dir.File("p.txt").c_str(), DECLARATION_PURCHASE, PERIOD_DATE_NONE, empty));
+    EXPECT_EQ(ScratchDir::Read(dir.File("p.txt")), "Corvane_JinXiang\r\n00000001\r\n");
+}
+
+TEST(DeclarationTest, PeriodLineTakesTheFirstSixBytes) {
+    struct Case {
+        const char* date;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"20060315", "20060301\n"}, {"00000000", "00000001\n"}, {"2006", "200601\n"},
+        {"", "01\n"},               {"A6010115", "A6010101\n"}, {"2006-01-15", "2006-001\n"},
+    };
+    for (const Case& c : cases) {
+        char szLine[PERIOD_LINE_SIZE];
+        int n = FormatPeriodLine(c.date, static_cast<int>(std::strlen(c.date)), szLine);
+        EXPECT_EQ(std::string(szLine, n), c.line) << c.date;
+    }
+}
+
+TEST(DeclarationTest, UncreatableFileAnswersFalseAndLeavesNothing) {
+    ScratchDir dir("decl-fail");
+    CMemFile body;
+    EXPECT_FALSE(WriteDeclarationFile(dir.File("missing/out.txt").c_str(), DECLARATION_SALES, "20060101", body));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+    EXPECT_FALSE(WriteDeclarationFile(dir.path().c_str(), DECLARATION_SALES, "20060101", body));  // a directory
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
+}
+
+// A declaration file that another holds with exclusive access keeps its content.
+TEST(DeclarationTest, FileHeldByAnotherKeepsItsContent) {
+    ScratchDir dir("decl-held");
+    const std::string path = dir.File("out.txt");
+    ScratchDir::Write(path, "previous declaration\r\n");
+    int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    CMemFile body;
+    body.Write("x\n", 2);
+    EXPECT_FALSE(WriteDeclarationFile(path.c_str(), DECLARATION_SALES, "20060101", body));
+    EXPECT_EQ(ScratchDir::Read(path), "previous declaration\r\n");
+    ::close(fd);
+}
+
+// Running out of room while writing leaves no truncated declaration behind,
+// for a new file as for one that existed before.
+TEST(DeclarationTest, FullDiskLeavesNoPartialFile) {
+    TinyDisk disk(16 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    std::string records;
+    while (records.size() < 64 * 1024) records += "3200051140\t00012301\t20060105\t10000.00\t0.17\t1700.00\tx\t0\t\t\n";
+
+    CMemFile body;
+    Fill(body, records);
+    EXPECT_FALSE(WriteDeclarationFile(disk.File("new.txt").c_str(), DECLARATION_SALES, "20060105", body));
+    EXPECT_FALSE(std::filesystem::exists(disk.File("new.txt")));
+
+    ScratchDir::Write(disk.File("old.txt"), "Corvane_XiaoXiang\r\n20050101\r\n");
+    EXPECT_FALSE(WriteDeclarationFile(disk.File("old.txt").c_str(), DECLARATION_SALES, "20060105", body));
+    EXPECT_FALSE(std::filesystem::exists(disk.File("old.txt")));
+
+    // What fits is written whole.
+    CMemFile small;
+    Fill(small, records.substr(0, 1024));
+    EXPECT_TRUE(WriteDeclarationFile(disk.File("small.txt").c_str(), DECLARATION_SALES, "20060105", small));
+}
+
+// A device has no partial file to remove, and is never removed.
+TEST(DeclarationTest, WriteErrorOnADeviceAnswersFalse) {
+    CMemFile body;
+    Fill(body, "x\n");
+    EXPECT_FALSE(WriteDeclarationFile("/dev/full", DECLARATION_SALES, "20060101", body));
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ListScan.h"
+
+namespace {
+
+std::vector<std::string> Tokens(const LIST_ROW& row) {
+    std::vector<std::string> tokens;
+    for (int i = 0; i < LIST_TOKEN_COUNT; ++i) {
+        EXPECT_EQ(row.szToken[i][row.nLength[i]], '\0');
+        tokens.emplace_back(row.szToken[i], row.nLength[i]);
+    }
+    return tokens;
+}
+
+std::vector<std::string> Scan(const std::string& line) {
+    LIST_ROW row{};
+    if (!ScanListLine(line.data(), line.size(), row)) return {};
+    return Tokens(row);
+}
+
+const std::string k15(15, 'a');
+const std::string k23(23, 'b');
+
+TEST(ListScanTest, NineTokensMakeAnInvoiceRow) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::vector<std::string> tokens;  // empty: not an invoice row
+    };
+    const Case cases[] = {
+        {"plain row", "1 3200051140 00012301 060105 3201 name 100.00 17.00 x",
+         {"1", "3200051140", "00012301", "060105", "3201", "name", "100.00", "17.00", "x"}},
+        {"every ASCII white-space byte separates", " \t1\v2\f3\r4  5\t\t6 7 8 9 \t",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+        {"text after the ninth token is ignored", "1 2 3 4 5 6 7 8 9 10 11", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+        {"eight tokens", "1 2 3 4 5 6 7 8", {}},
+        {"blank line", "   \t ", {}},
+        {"empty line", "", {}},
+        {"a 20-byte first token moves every later token up",
+         "ABCDEFGHIJKLMNOPQRST c2 c3 d4 t5 t6 a7 x8",
+         {"ABCDEFGHIJKLMNO", "PQRST", "c2", "c3", "d4", "t5", "t6", "a7", "x8"}},
+        {"tokens exactly at their capacity", k15 + " " + k23 + " " + k23 + " " + k15 + " 5 6 7 8 9",
+         {k15, k23, k23, k15, "5", "6", "7", "8", "9"}},
+        {"token 1 one byte past its capacity", k15 + "Z 2 3 4 5 6 7 8", {k15, "Z", "2", "3", "4", "5", "6", "7", "8"}},
+        {"token 2 one byte past its capacity", "1 " + k23 + "Z 3 4 5 6 7 8", {"1", k23, "Z", "3", "4", "5", "6", "7", "8"}},
+        {"token 4 one byte past its capacity", "1 2 3 " + k15 + "Z 5 6 7 8", {"1", "2", "3", k15, "Z", "5", "6", "7", "8"}},
+        {"token 9 at capacity, the rest ignored", "1 2 3 4 5 6 7 8 " + k23 + "ZZZ", {"1", "2", "3", "4", "5", "6", "7", "8", k23}},
+        {"the line ends at a NUL byte", std::string("1 2 3 4 5 6 7 8\0 9", 18), {}},
+        {"a NUL byte ends the ninth token", std::string("1 2 3 4 5 6 7 8 9\0tail", 22),
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+        // 11 double-byte characters and one more byte: the limit cuts the 8th character in two.
+        {"double-byte text is cut by bytes", "1 2 3 " + std::string(16, '\xB0') + " 5 6 7 8",
+         {"1", "2", "3", std::string(15, '\xB0'), "\xB0", "5", "6", "7", "8"}},
+        {"bytes 0x80 to 0xFF are never white space", "1 2 3 4 5 6 7 8 \xA0\xFF", {"1", "2", "3", "4", "5", "6", "7", "8", "\xA0\xFF"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Scan(c.line), c.tokens) << c.what;
+}
+
+TEST(ListScanTest, TextOverloadReadsUpToTheTerminatingNul) {
+    LIST_ROW row{};
+    EXPECT_TRUE(ScanListLine("#1 a b 060115 c d 1.00 0.17 e", row));
+    EXPECT_EQ(Tokens(row)[0], "#1");
+    EXPECT_FALSE(ScanListLine(static_cast<LPCSTR>(nullptr), row));
+}
+
+}  // namespace
