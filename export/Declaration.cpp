@@ -29,13 +29,15 @@ void RemovePartialFile(LPCSTR lpszOutFile) {
 
 BOOL WriteDeclarationFile(LPCSTR lpszOutFile, DECLARATION_KIND nKind, LPCSTR lpszPeriodDate, CMemFile& body) {
     CStdioFile file;
-    if (!file.Open(lpszOutFile, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText)) {
+    if (!file.Open(lpszOutFile,
+                   CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText)) {
         return FALSE;
     }
     try {
         file.WriteString(HeaderLine(nKind));
         char szPeriod[PERIOD_LINE_SIZE];
-        int nPeriod = FormatPeriodLine(lpszPeriodDate, static_cast<int>(std::strlen(lpszPeriodDate)), szPeriod);
+        int nPeriod =
+            FormatPeriodLine(lpszPeriodDate, static_cast<int>(std::strlen(lpszPeriodDate)), szPeriod);
         file.Write(szPeriod, static_cast<std::size_t>(nPeriod));
 
         body.SeekToBegin();

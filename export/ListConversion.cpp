@@ -28,5 +28,6 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& con
         conversion.AddLine(strLine, static_cast<std::size_t>(strLine.GetLength()));
     }
     list.Close();
-    return WriteDeclarationFile(lpszOutFile, conversion.GetKind(), conversion.GetPeriodDate(), conversion.GetBody());
+    return WriteDeclarationFile(lpszOutFile, conversion.GetKind(), conversion.GetPeriodDate(),
+                                conversion.GetBody());
 }

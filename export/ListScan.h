@@ -17,15 +17,15 @@
 
 // Token positions: what the sales and purchase conversions take from each.
 enum LIST_TOKEN {
-    LIST_MARKER = 0,    // "#" as first byte marks a row
-    LIST_COLUMN1 = 1,   // declaration column 1
-    LIST_COLUMN2 = 2,   // declaration column 2
-    LIST_DATE = 3,      // invoice date
-    LIST_SALES_TEXT = 4,    // sales column 7
-    LIST_PURCHASE_TEXT = 5, // purchase column 6
+    LIST_MARKER = 0,         // "#" as first byte marks a row
+    LIST_COLUMN1 = 1,        // declaration column 1
+    LIST_COLUMN2 = 2,        // declaration column 2
+    LIST_DATE = 3,           // invoice date
+    LIST_SALES_TEXT = 4,     // sales column 7
+    LIST_PURCHASE_TEXT = 5,  // purchase column 6
     LIST_AMOUNT = 6,
     LIST_TAX = 7,
-    LIST_LAST = 8,      // must be present; not written
+    LIST_LAST = 8,  // must be present; not written
 };
 
 // The maximum length of each token in bytes: 15 for tokens 1 and 4, 23 for

@@ -15,9 +15,10 @@ constexpr std::size_t kSalesRecordMax = 9 * LIST_TOKEN_SIZE + RATE_TEXT_SIZE + 1
 
 void CSalesListConversion::AddRow(const LIST_ROW& row) {
     char szRate[RATE_TEXT_SIZE];
-    const int nRate = FormatRate(ListRate(row.szToken[LIST_AMOUNT], static_cast<std::size_t>(row.nLength[LIST_AMOUNT]),
-                                          row.szToken[LIST_TAX], static_cast<std::size_t>(row.nLength[LIST_TAX])),
-                                 szRate);
+    const int nRate =
+        FormatRate(ListRate(row.szToken[LIST_AMOUNT], static_cast<std::size_t>(row.nLength[LIST_AMOUNT]),
+                            row.szToken[LIST_TAX], static_cast<std::size_t>(row.nLength[LIST_TAX])),
+                   szRate);
     char record[kSalesRecordMax];
     char* p = record;
     p = PutField(p, row, LIST_COLUMN1);

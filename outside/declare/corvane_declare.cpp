@@ -22,7 +22,8 @@ constexpr int kExitUsage = 2;
 // The exports the client knows, with their signatures: the declaration file
 // first, the source second.
 using ListExport = int(WINAPI*)(LPCSTR lpszOutFile, LPCSTR lpszInFile, int nReserved);
-using DbExport = int(WINAPI*)(LPCSTR lpszOutFile, LPCSTR lpszDbFile, LPCSTR lpszStartDate, LPCSTR lpszEndDate);
+using DbExport = int(WINAPI*)(LPCSTR lpszOutFile, LPCSTR lpszDbFile, LPCSTR lpszStartDate,
+                              LPCSTR lpszEndDate);
 
 enum class Signature { kList, kDb };
 
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
     if (known == nullptr) return UsageError("unknown export: ", name);
     const int nWanted = known->signature == Signature::kList ? 3 : 4;
     if (nArgs != nWanted) {
-        std::fprintf(stderr, "corvane-declare: %s takes %d arguments: %s\n", known->name, nWanted, known->arguments);
+        std::fprintf(stderr, "corvane-declare: %s takes %d arguments: %s\n", known->name, nWanted,
+                     known->arguments);
         return kExitUsage;
     }
     int reserved = 0;

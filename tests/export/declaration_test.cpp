@@ -27,7 +27,8 @@ TEST(DeclarationTest, HeaderPeriodLineAndBodyWithCrLf) {
     EXPECT_EQ(ScratchDir::Read(dir.File("s.txt")), "Corvane_XiaoXiang\r\n20060301\r\na\tb\t\t\r\n");
 
     CMemFile empty;
-    ASSERT_TRUE(WriteDeclarationFile(dir.File("p.txt").c_str(), DECLARATION_PURCHASE, PERIOD_DATE_NONE, empty));
+    ASSERT_TRUE(
+        WriteDeclarationFile(dir.File("p.txt").c_str(), DECLARATION_PURCHASE, PERIOD_DATE_NONE, empty));
     EXPECT_EQ(ScratchDir::Read(dir.File("p.txt")), "Corvane_JinXiang\r\n00000001\r\n");
 }
 
@@ -37,8 +38,8 @@ TEST(DeclarationTest, PeriodLineTakesTheFirstSixBytes) {
         const char* line;
     };
     const Case cases[] = {
-        {"20060315", "20060301\n"}, {"00000000", "00000001\n"}, {"2006", "200601\n"},
-        {"", "01\n"},               {"A6010115", "A6010101\n"}, {"2006-01-15", "2006-001\n"},
+        {"20060315", "20060301\n"}, {"00000000", "00000001\n"},   {"2006", "200601\n"}, {"", "01\n"},
+        {"A6010115", "A6010101\n"}, {"2006-01-15", "2006-001\n"},
     };
     for (const Case& c : cases) {
         char szLine[PERIOD_LINE_SIZE];
@@ -50,9 +51,11 @@ TEST(DeclarationTest, PeriodLineTakesTheFirstSixBytes) {
 TEST(DeclarationTest, UncreatableFileAnswersFalseAndLeavesNothing) {
     ScratchDir dir("decl-fail");
     CMemFile body;
-    EXPECT_FALSE(WriteDeclarationFile(dir.File("missing/out.txt").c_str(), DECLARATION_SALES, "20060101", body));
+    EXPECT_FALSE(
+        WriteDeclarationFile(dir.File("missing/out.txt").c_str(), DECLARATION_SALES, "20060101", body));
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
-    EXPECT_FALSE(WriteDeclarationFile(dir.path().c_str(), DECLARATION_SALES, "20060101", body));  // a directory
+    EXPECT_FALSE(
+        WriteDeclarationFile(dir.path().c_str(), DECLARATION_SALES, "20060101", body));  // a directory
     EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
 }
 
@@ -76,7 +79,8 @@ TEST(DeclarationTest, FullDiskLeavesNoPartialFile) {
     TinyDisk disk(16 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
     std::string records;
-    while (records.size() < 64 * 1024) records += "3200051140\t00012301\t20060105\t10000.00\t0.17\t1700.00\tx\t0\t\t\n";
+    while (records.size() < 64 * 1024)
+        records += "3200051140\t00012301\t20060105\t10000.00\t0.17\t1700.00\tx\t0\t\t\n";
 
     CMemFile body;
     Fill(body, records);

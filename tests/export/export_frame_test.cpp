@@ -62,7 +62,8 @@ TEST_F(ExportFrameTest, CallerModuleStateIsRestoredOnEveryPath) {
     };
     for (const Call& c : calls) {
         for (const char* name : {"ChangXiaoTaxFile", "ChangJinTaxFile"}) {
-            EXPECT_EQ(library_.Find(name)(Out().c_str(), c.in.c_str(), 0), c.result) << name << ": " << c.what;
+            EXPECT_EQ(library_.Find(name)(Out().c_str(), c.in.c_str(), 0), c.result)
+                << name << ": " << c.what;
             EXPECT_EQ(AfxGetModuleState(), &callerState) << name << ": " << c.what;
             EXPECT_EQ(AfxGetApp(), &callerApp) << name << ": " << c.what;
         }
@@ -99,7 +100,8 @@ TEST_F(ExportFrameTest, UncreatableDeclarationAnswersZero) {
     EXPECT_EQ(ScratchDir::Read(Out()), "previous\r\n");
     ::close(fd);
 
-    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir_.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::geteuid() != 0) {  // root writes anywhere
         EXPECT_EQ(library_.ChangXiaoTaxFile(dir_.File("new.txt"), List()), 0);
     }

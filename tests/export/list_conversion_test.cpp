@@ -21,9 +21,9 @@ using corvane::test::ScratchDir;
 std::string Row(const std::string& marker, const std::string& date, const std::string& amount = "100.00",
                 const std::string& tax = "17.00", const std::string& number = "00012301") {
     char line[256];
-    std::snprintf(line, sizeof line, "%-5s  %-12s%-10s%-10s%-20s%-22s%14s%12s  %s", marker.c_str(), "3200051140",
-                  number.c_str(), date.c_str(), "320102134567890", "\xC4\xCF\xBE\xA9\xBB\xAA\xD0\xC7",
-                  amount.c_str(), tax.c_str(), "\xCD\xF5\xC0\xF6");
+    std::snprintf(line, sizeof line, "%-5s  %-12s%-10s%-10s%-20s%-22s%14s%12s  %s", marker.c_str(),
+                  "3200051140", number.c_str(), date.c_str(), "320102134567890",
+                  "\xC4\xCF\xBE\xA9\xBB\xAA\xD0\xC7", amount.c_str(), tax.c_str(), "\xCD\xF5\xC0\xF6");
     return line;
 }
 
@@ -59,19 +59,20 @@ protected:
 };
 
 TEST_F(ListConversionTest, SalesRecordLayout) {
-    auto lines = Convert(true, {
-        "                     \xCF\xFA\xCF\xEE\xB7\xA2\xC6\xB1\xC7\xE5\xB5\xA5",  // title
-        "======================================================================",
-        Row("1", "060105", "10000.00", "1700.00"),
-        Row("#3", "20060112", "-800.00", "-136.00"),
-        "\xBA\xCF\xBC\xC6 2 10000.00 1700.00",  // total line
-    });
+    auto lines = Convert(
+        true, {
+                  "                     \xCF\xFA\xCF\xEE\xB7\xA2\xC6\xB1\xC7\xE5\xB5\xA5",  // title
+                  "======================================================================",
+                  Row("1", "060105", "10000.00", "1700.00"), Row("#3", "20060112", "-800.00", "-136.00"),
+                  "\xBA\xCF\xBC\xC6 2 10000.00 1700.00",  // total line
+              });
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Corvane_XiaoXiang");
     EXPECT_EQ(lines[1], "20060101");
     EXPECT_EQ(lines[2], "3200051140\t00012301\t20060105\t10000.00\t0.17\t1700.00\t320102134567890\t0\t\t");
     EXPECT_EQ(lines[3], "3200051140\t00012301\t20060112\t-800.00\t0.17\t-136.00\t320102134567890\t1\t\t");
-    for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '\t'), 9);
+    for (std::size_t i = 2; i < lines.size(); ++i)
+        EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '\t'), 9);
 }
 
 TEST_F(ListConversionTest, PurchaseRecordLayout) {
@@ -79,7 +80,8 @@ TEST_F(ListConversionTest, PurchaseRecordLayout) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Corvane_JinXiang");
     EXPECT_EQ(lines[1], "20060101");
-    EXPECT_EQ(lines[2], "3200051140\t00012301\t20060105\t10000.00\t1700.00\t\xC4\xCF\xBE\xA9\xBB\xAA\xD0\xC7\t\t");
+    EXPECT_EQ(lines[2],
+              "3200051140\t00012301\t20060105\t10000.00\t1700.00\t\xC4\xCF\xBE\xA9\xBB\xAA\xD0\xC7\t\t");
     EXPECT_EQ(std::count(lines[2].begin(), lines[2].end(), '\t'), 7);
 }
 
@@ -92,11 +94,13 @@ TEST_F(ListConversionTest, ListsWithoutRowsGiveHeaderAndPeriodOnly) {
 }
 
 TEST_F(ListConversionTest, SalesFlagsAndPeriodOfTheLatestDate) {
-    auto lines = Convert(true, {Row("1", "20060120"), Row("#", "060305"), Row("#12", "20060210"), Row("x#", "060101")});
+    auto lines = Convert(
+        true, {Row("1", "20060120"), Row("#", "060305"), Row("#12", "20060210"), Row("x#", "060101")});
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], "20060301");  // the greatest date, a "#" row's included, not the last row's
     const char* flags[] = {"0", "1", "1", "0"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[2 + i].substr(lines[2 + i].size() - 3), std::string(flags[i]) + "\t\t");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lines[2 + i].substr(lines[2 + i].size() - 3), std::string(flags[i]) + "\t\t");
 
     // A date text beginning with a letter sorts above every digit.
     EXPECT_EQ(Convert(true, {Row("1", "20060120"), Row("2", "Q4")})[1], "Q401");
@@ -131,9 +135,9 @@ TEST_F(ListConversionTest, PurchaseMarkedRowsNeitherCountNorDate) {
     list.push_back(Row("10", "20060305"));
     auto lines = Convert(false, list);
     ASSERT_EQ(lines.size(), 2u + 10u + 2u);
-    EXPECT_EQ(lines[1], "20060301");   // the whole file's latest date
-    EXPECT_EQ(lines[11], "NEW_PAGE:"); // right after the ninth unmarked row
-    EXPECT_EQ(lines[12], "20060101");  // the latest date of the first nine
+    EXPECT_EQ(lines[1], "20060301");    // the whole file's latest date
+    EXPECT_EQ(lines[11], "NEW_PAGE:");  // right after the ninth unmarked row
+    EXPECT_EQ(lines[12], "20060101");   // the latest date of the first nine
     EXPECT_EQ(lines[13].substr(0, 28), "3200051140\t00012301\t20060305");
 
     EXPECT_EQ(Convert(false, {Row("1", "20060120"), Row("2", "060305")})[1], "20060301");
@@ -157,14 +161,16 @@ TEST_F(ListConversionTest, SameOutputForCrLfOrLfAndAnyReservedValue) {
 }
 
 TEST_F(ListConversionTest, ColumnsShiftWhenATokenOverflows) {
-    auto lines = Convert(true, {"ABCDEFGHIJKLMNOPQRST c2 060105 t4 t5 100 17 x8",
-                                "\xD0\xF2\xBA\xC5 \xB7\xA2\xC6\xB1\xB4\xFA\xC2\xEB \xB7\xA2\xC6\xB1\xBA\xC5\xC2\xEB "
-                                "\xC8\xD5\xC6\xDA \xCB\xB0\xBA\xC5 \xC3\xFB\xB3\xC6 \xBD\xF0\xB6\xEE \xCB\xB0\xB6\xEE "
-                                "\xBF\xAA\xC6\xB1\xC8\xCB"});  // a heading of nine words is a row too
+    auto lines =
+        Convert(true, {"ABCDEFGHIJKLMNOPQRST c2 060105 t4 t5 100 17 x8",
+                       "\xD0\xF2\xBA\xC5 \xB7\xA2\xC6\xB1\xB4\xFA\xC2\xEB \xB7\xA2\xC6\xB1\xBA\xC5\xC2\xEB "
+                       "\xC8\xD5\xC6\xDA \xCB\xB0\xBA\xC5 \xC3\xFB\xB3\xC6 \xBD\xF0\xB6\xEE \xCB\xB0\xB6\xEE "
+                       "\xBF\xAA\xC6\xB1\xC8\xCB"});  // a heading of nine words is a row too
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[2], "PQRST\tc2\t20060105\t100\t0.17\t17\tt4\t0\t\t");
-    EXPECT_EQ(lines[3], "\xB7\xA2\xC6\xB1\xB4\xFA\xC2\xEB\t\xB7\xA2\xC6\xB1\xBA\xC5\xC2\xEB\t\xC8\xD5\xC6\xDA\t"
-                        "\xBD\xF0\xB6\xEE\t0.00\t\xCB\xB0\xB6\xEE\t\xCB\xB0\xBA\xC5\t0\t\t");
+    EXPECT_EQ(lines[3],
+              "\xB7\xA2\xC6\xB1\xB4\xFA\xC2\xEB\t\xB7\xA2\xC6\xB1\xBA\xC5\xC2\xEB\t\xC8\xD5\xC6\xDA\t"
+              "\xBD\xF0\xB6\xEE\t0.00\t\xCB\xB0\xB6\xEE\t\xCB\xB0\xBA\xC5\t0\t\t");
 }
 
 // The sample lists and the declarations they give, byte for byte.

@@ -15,7 +15,8 @@ namespace corvane::test {
 class ScratchDir {
 public:
     explicit ScratchDir(const std::string& tag) {
-        path_ = std::filesystem::temp_directory_path() / ("corvane-" + tag + "-" + std::to_string(::getpid()));
+        path_ =
+            std::filesystem::temp_directory_path() / ("corvane-" + tag + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -15,7 +15,8 @@ class CWnd;
 // and takes it out again.
 class CORVANE_AFX_API CWinApp {
 public:
-    explicit CWinApp(LPCSTR lpszAppName = nullptr, AFX_MODULE_STATE* pModuleState = AfxGetStaticModuleState());
+    explicit CWinApp(LPCSTR lpszAppName = nullptr,
+                     AFX_MODULE_STATE* pModuleState = AfxGetStaticModuleState());
     virtual ~CWinApp();
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;

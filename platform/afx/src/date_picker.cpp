@@ -32,6 +32,9 @@ void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
     } else {
         QDate date(value.GetYear(), value.GetMonth(), value.GetDay());
         QTime time(value.GetHour(), value.GetMinute(), value.GetSecond());
+        // A date the picker cannot hold (the calendar has no year 0) shows as
+        // its first day; others outside its range as the nearest end.
+        if (!date.isValid()) date = picker->minimumDate();
         picker->setDateTime(QDateTime(date, time, Qt::UTC));
     }
 }

@@ -11,10 +11,21 @@ CString CMemoryException::GetErrorMessage() const { return "out of memory"; }
 
 CString CFileException::GetErrorMessage() const {
     static const char* const kCauses[] = {
-        "no error",          "unspecified error",     "file not found",        "bad path",
-        "too many open files", "access denied",       "invalid file",          "cannot remove the current directory",
-        "directory full",    "bad seek",              "hardware I/O error",    "sharing violation",
-        "lock violation",    "disk full",             "end of file reached",
+        "no error",
+        "unspecified error",
+        "file not found",
+        "bad path",
+        "too many open files",
+        "access denied",
+        "invalid file",
+        "cannot remove the current directory",
+        "directory full",
+        "bad seek",
+        "hardware I/O error",
+        "sharing violation",
+        "lock violation",
+        "disk full",
+        "end of file reached",
     };
     const char* cause = (m_cause >= 0 && m_cause <= endOfFile) ? kCauses[m_cause] : kCauses[genericException];
     CString message;
@@ -26,28 +37,39 @@ void AFXAPI AfxThrowMemoryException() { throw CMemoryException(); }
 
 int PASCAL CFileException::OsErrorToException(LONG lOsError) {
     switch (lOsError) {
-        case 0: return none;
-        case ENOENT: return fileNotFound;
+        case 0:
+            return none;
+        case ENOENT:
+            return fileNotFound;
         case ENOTDIR:
         case ENAMETOOLONG:
-        case ELOOP: return badPath;
+        case ELOOP:
+            return badPath;
         case EMFILE:
-        case ENFILE: return tooManyOpenFiles;
+        case ENFILE:
+            return tooManyOpenFiles;
         case EACCES:
         case EPERM:
         case EROFS:
         case EISDIR:
-        case ETXTBSY: return accessDenied;
-        case EBADF: return invalidFile;
-        case EWOULDBLOCK: return sharingViolation;
+        case ETXTBSY:
+            return accessDenied;
+        case EBADF:
+            return invalidFile;
+        case EWOULDBLOCK:
+            return sharingViolation;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return diskFull;
+        case EFBIG:
+            return diskFull;
         case EINVAL:
         case ESPIPE:
-        case EOVERFLOW: return badSeek;
-        case EIO: return hardIO;
-        default: return genericException;
+        case EOVERFLOW:
+            return badSeek;
+        case EIO:
+            return hardIO;
+        default:
+            return genericException;
     }
 }
 

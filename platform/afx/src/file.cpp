@@ -11,9 +11,12 @@ namespace {
 
 int AccessFlags(UINT nOpenFlags) {
     switch (nOpenFlags & 0x3) {
-        case CFile::modeWrite: return O_WRONLY;
-        case CFile::modeReadWrite: return O_RDWR;
-        default: return O_RDONLY;
+        case CFile::modeWrite:
+            return O_WRONLY;
+        case CFile::modeReadWrite:
+            return O_RDWR;
+        default:
+            return O_RDONLY;
     }
 }
 
@@ -21,9 +24,12 @@ int AccessFlags(UINT nOpenFlags) {
 int LockOperation(UINT nOpenFlags) {
     switch (nOpenFlags & 0x70) {
         case CFile::shareExclusive:
-        case CFile::shareDenyRead: return LOCK_EX;
-        case CFile::shareDenyWrite: return LOCK_SH;
-        default: return 0;
+        case CFile::shareDenyRead:
+            return LOCK_EX;
+        case CFile::shareDenyWrite:
+            return LOCK_SH;
+        default:
+            return 0;
     }
 }
 

@@ -77,9 +77,9 @@ void CMemFile::GrowFile(std::size_t nNewLen) {
         AfxThrowMemoryException();
     }
     if (nMappedSize > m_nMappedSize) {
-        void* p = m_lpBuffer == nullptr
-                      ? ::mmap(nullptr, nMappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                      : ::mremap(m_lpBuffer, m_nMappedSize, nMappedSize, MREMAP_MAYMOVE);
+        void* p = m_lpBuffer == nullptr ? ::mmap(nullptr, nMappedSize, PROT_READ | PROT_WRITE,
+                                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                        : ::mremap(m_lpBuffer, m_nMappedSize, nMappedSize, MREMAP_MAYMOVE);
         if (p == MAP_FAILED) AfxThrowMemoryException();
         m_lpBuffer = static_cast<BYTE*>(p);
         m_nMappedSize = nMappedSize;
@@ -116,7 +116,8 @@ void CMemFile::Write(const void* lpBuf, std::size_t nCount) {
 
 std::size_t CMemFile::GetBufferPtr(UINT nCommand, std::size_t nCount, void** ppBufStart, void** ppBufMax) {
     switch (nCommand) {
-        case bufferCheck: return bufferDirect;
+        case bufferCheck:
+            return bufferDirect;
         case bufferRead: {
             std::size_t nAvail = m_nPosition < m_nFileSize ? m_nFileSize - m_nPosition : 0;
             std::size_t n = std::min(nCount, nAvail);
@@ -128,7 +129,7 @@ std::size_t CMemFile::GetBufferPtr(UINT nCommand, std::size_t nCount, void** ppB
         case bufferWrite: {
             if (nCount > SIZE_MAX - m_nPosition) AfxThrowMemoryException();
             GrowFile(m_nPosition + nCount);
-            if (m_nPosition > m_nFileSize) ZeroFill(m_nPosition);  // writing past the end
+            if (m_nPosition > m_nFileSize) ZeroFill(m_nPosition);         // writing past the end
             m_nDirtySize = std::max(m_nDirtySize, m_nPosition + nCount);  // the caller may write it all
             Unpoison(m_lpBuffer + m_nPosition, nCount);
             if (ppBufStart != nullptr) *ppBufStart = m_lpBuffer + m_nPosition;
@@ -144,7 +145,8 @@ std::size_t CMemFile::GetBufferPtr(UINT nCommand, std::size_t nCount, void** ppB
             Poison(m_lpBuffer + m_nFileSize, m_nMappedSize - m_nFileSize);
             return nCount;
         }
-        default: AfxThrowFileException(CFileException::genericException, EINVAL, m_strFileName);
+        default:
+            AfxThrowFileException(CFileException::genericException, EINVAL, m_strFileName);
     }
 }
 

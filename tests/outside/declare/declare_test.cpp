@@ -45,7 +45,8 @@ TEST_F(DeclareTest, CallsEachListExportByName) {
     ProgramRun run = Declare(library_ + " ChangXiaoTaxFile " + out + " " + samples_ + "sales-list.txt 0");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "ChangXiaoTaxFile answered 1\n");
-    EXPECT_EQ(ScratchDir::Read(out), ScratchDir::Read(SourceDir() + "/tests/export/fixtures/sales-declaration.txt"));
+    EXPECT_EQ(ScratchDir::Read(out),
+              ScratchDir::Read(SourceDir() + "/tests/export/fixtures/sales-declaration.txt"));
 
     const std::string purchase = dir_.File("purchase.txt");
     run = Declare(library_ + " ChangJinTaxFile " + purchase + " " + samples_ + "purchase-list.txt -1");
@@ -55,7 +56,8 @@ TEST_F(DeclareTest, CallsEachListExportByName) {
 }
 
 TEST_F(DeclareTest, ExitStatusOneWhenTheExportAnswersZero) {
-    ProgramRun run = Declare(library_ + " ChangXiaoTaxFile " + dir_.File("out.txt") + " " + dir_.File("missing.txt") + " 0");
+    ProgramRun run = Declare(library_ + " ChangXiaoTaxFile " + dir_.File("out.txt") + " " +
+                             dir_.File("missing.txt") + " 0");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "ChangXiaoTaxFile answered 0\n");
 }
@@ -64,12 +66,12 @@ TEST_F(DeclareTest, UsageErrorsAndMissingExportsExitTwo) {
     const std::string list = samples_ + "sales-list.txt";
     const std::string out = dir_.File("out.txt");
     const std::string cases[] = {
-        "",                                                              // nothing
-        library_,                                                        // no export
-        library_ + " NoSuchExport " + out + " " + list + " 0",           // unknown export
-        library_ + " ChangXiaoTaxFile " + out + " " + list,              // an argument short
-        library_ + " ChangXiaoTaxFile " + out + " " + list + " 0 1",     // one too many
-        library_ + " ChangXiaoTaxFile " + out + " " + list + " zero",    // not an integer
+        "",                                                            // nothing
+        library_,                                                      // no export
+        library_ + " NoSuchExport " + out + " " + list + " 0",         // unknown export
+        library_ + " ChangXiaoTaxFile " + out + " " + list,            // an argument short
+        library_ + " ChangXiaoTaxFile " + out + " " + list + " 0 1",   // one too many
+        library_ + " ChangXiaoTaxFile " + out + " " + list + " zero",  // not an integer
         library_ + " ChangXiaoTaxFile " + out + " " + list + " 4294967296",
         dir_.File("missing.so") + " ChangXiaoTaxFile " + out + " " + list + " 0",  // no library
         // a library without the export

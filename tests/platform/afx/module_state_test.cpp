@@ -80,7 +80,8 @@ TEST(ModuleStateTest, EachModuleHasItsOwnStateAndApplicationObject) {
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     auto staticState = reinterpret_cast<AFX_MODULE_STATE* (*)()>(dlsym(module, "ProbeStaticState"));
-    auto managedState = reinterpret_cast<AFX_MODULE_STATE* (*)(CWinApp**)>(dlsym(module, "ProbeManagedState"));
+    auto managedState =
+        reinterpret_cast<AFX_MODULE_STATE* (*)(CWinApp**)>(dlsym(module, "ProbeManagedState"));
     auto probeApp = reinterpret_cast<CWinApp* (*)()>(dlsym(module, "ProbeApp"));
     ASSERT_TRUE(staticState && managedState && probeApp);
 

@@ -15,7 +15,8 @@ namespace {
 using corvane::test::ScratchDir;
 
 constexpr UINT kReadExclusive = CFile::modeRead | CFile::shareExclusive | CFile::typeText;
-constexpr UINT kCreateExclusive = CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText;
+constexpr UINT kCreateExclusive =
+    CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText;
 
 std::vector<std::string> ReadLines(const std::string& path) {
     CStdioFile file;
@@ -38,9 +39,9 @@ TEST(StdioFileTest, ReadStringSplitsLinesAsTextModeDoes) {
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\nb", {"a", "b"}},
         {"a\n\n\r\nb\n", {"a", "", "", "b"}},
-        {"lone\rcr\r\n", {"lone\rcr"}},        // a CR not before LF is a byte of the line
-        {"two\r\r\n", {"two\r"}},             // only the CR right before LF is the line end
-        {"last\r", {"last\r"}},               // a CR at the very end stays
+        {"lone\rcr\r\n", {"lone\rcr"}},  // a CR not before LF is a byte of the line
+        {"two\r\r\n", {"two\r"}},        // only the CR right before LF is the line end
+        {"last\r", {"last\r"}},          // a CR at the very end stays
         {std::string("n\0ul\n", 5), {std::string("n\0ul", 4)}},
     };
     ScratchDir dir("afx-read");
