@@ -1,0 +1,80 @@
+#include "CommaText.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "NumberText.h"
+
+const int g_nCommaFieldMax[COMMA_TEXT_FIELDS] = {23, 23, 23, 31, 23, 23, 23};
+
+namespace {
+
+// Whitespace as the scan sees it once commas are tabs: the blank, the other
+// ASCII white-space bytes, and the comma itself.
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ',';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads "%d" at p: an optional sign and at least one digit. Answers the
+// position after it, or nullptr when there is no number or it lies outside
+// the 32-bit range.
+const char* ReadInt(const char* p, const char* end, std::int32_t* pValue) {
+    const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
+    const char* stop = digits;
+    while (stop < end && IsDigit(*stop)) ++stop;
+    if (stop == digits) return nullptr;
+    if (!ReadLeadingInt32(p, static_cast<std::size_t>(stop - p), pValue)) return nullptr;
+    return stop;
+}
+
+}  // namespace
+
+BOOL ScanCommaLine(const char* pLine, std::size_t nLength, COMMA_ROW& row) {
+    const char* nul = static_cast<const char*>(std::memchr(pLine, '\0', nLength));
+    const char* end = nul != nullptr ? nul : pLine + nLength;
+    const char* p = pLine;
+    for (int i = 0; i < COMMA_TEXT_FIELDS; ++i) {
+        while (p < end && IsSeparator(*p)) ++p;
+        const char* start = p;
+        while (p < end && !IsSeparator(*p)) ++p;
+        const std::size_t nField = static_cast<std::size_t>(p - start);
+        if (nField == 0 || nField > static_cast<std::size_t>(g_nCommaFieldMax[i])) return FALSE;
+        std::memcpy(row.szField[i], start, nField);
+        row.szField[i][nField] = '\0';
+        row.nLength[i] = static_cast<int>(nField);
+    }
+    while (p < end && IsSeparator(*p)) ++p;
+    const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
+    if (digits == end || !IsDigit(*digits)) return FALSE;
+    // Only the sign matters: "-0" is zero, and no number is too long for it.
+    bool negative = *p == '-';
+    bool zero = true;
+    for (const char* d = digits; d < end && IsDigit(*d); ++d) zero = zero && *d == '0';
+    row.bNegative = negative && !zero;
+    return TRUE;
+}
+
+BOOL NormalizeDashedDate(char (&szDate)[COMMA_FIELD_SIZE], int& nLength) {
+    const char* end = szDate + nLength;
+    if (std::memchr(szDate, '-', static_cast<std::size_t>(nLength)) == nullptr) return TRUE;
+
+    std::int32_t y = 0, m = 0, d = 0;
+    const char* p = ReadInt(szDate, end, &y);
+    if (p == nullptr || p == end || *p != '-') return TRUE;
+    p = ReadInt(p + 1, end, &m);
+    if (p == nullptr || p == end || *p != '-') return TRUE;
+    if (ReadInt(p + 1, end, &d) == nullptr) return TRUE;
+
+    long long year = y;
+    if (year < 100) year += year >= 80 ? 1900 : 2000;
+
+    char szText[64];
+    int nText = std::snprintf(szText, sizeof szText, "%04lld%02d%02d", year, static_cast<int>(m),
+                              static_cast<int>(d));
+    if (nText < 0 || nText > g_nCommaFieldMax[COMMA_DATE]) return FALSE;
+    std::memcpy(szDate, szText, static_cast<std::size_t>(nText) + 1);
+    nLength = nText;
+    return TRUE;
+}

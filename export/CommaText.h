@@ -1,0 +1,61 @@
+// The comma text that Tabini's RdFile writes from a tax-card database: one
+// invoice per line, its fields separated by commas.
+//
+// A line is read the way the scan "%s%s%s%s%s%s%s%d" reads it once every
+// comma has become a tab: seven whitespace-separated texts and a decimal
+// integer. Runs of whitespace count as one separator, so an empty field (two
+// commas in a row) is no field and a field with a blank in it is two; the
+// later fields move up one place. Text after the integer is ignored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <windef.h>
+
+#define COMMA_TEXT_FIELDS 7  // the seven texts before the integer
+
+// Positions of the seven texts, and what the sales record makes of them.
+enum COMMA_FIELD {
+    COMMA_COLUMN1 = 0,  // record column 1
+    COMMA_COLUMN2 = 1,  // record column 2, zero-filled to eight characters
+    COMMA_DATE = 2,     // invoice date: dashed date rule, range, period date
+    COMMA_COLUMN7 = 3,  // record column 7
+    COMMA_AMOUNT = 4,   // record column 4
+    COMMA_TAX = 5,      // record column 6
+    COMMA_RATE = 6,     // record column 5
+};
+
+#define COMMA_FIELD_SIZE 32  // the largest capacity, 31 bytes, plus a terminating zero
+
+// The capacity of each text in bytes: 31 for field 4, 23 for the others.
+extern const int g_nCommaFieldMax[COMMA_TEXT_FIELDS];
+
+// One line's fields, each NUL-terminated, with its length; the integer.
+struct COMMA_ROW {
+    char szField[COMMA_TEXT_FIELDS][COMMA_FIELD_SIZE];
+    int nLength[COMMA_TEXT_FIELDS];
+    BOOL bNegative;  // the integer (field 8) is below zero
+};
+
+// Scans one line (without its line end; it ends at its first NUL byte, if
+// any) into row. TRUE when all eight fields were found.
+//
+// A field longer than its capacity does not fit the record it belongs to:
+// the line is not taken (FALSE), like a line short of fields, rather than
+// cut and written with a shortened invoice number or amount. The integer is
+// an optional sign and at least one digit; only its sign is kept, so it may
+// have any number of digits.
+BOOL ScanCommaLine(const char* pLine, std::size_t nLength, COMMA_ROW& row);
+
+// The dashed date rule. A field without "-" stays as it is. Otherwise it is
+// read as three decimal numbers y-m-d (each an optional sign and digits, as
+// "%d-%d-%d" reads them; text after the third is ignored); when the three
+// cannot be read, or one lies outside the 32-bit range, the field stays as
+// it is. A year below 100 is completed: 80 to 99 become 1980 to 1999, every
+// other year below 100 gets 2000 added. The field becomes "%04d%02d%02d".
+//
+// szDate holds nLength bytes and a terminating zero; the new length is
+// stored in nLength. FALSE when the completed date (large numbers give long
+// texts) does not fit the field's 23 bytes: the field is then unchanged.
+BOOL NormalizeDashedDate(char (&szDate)[COMMA_FIELD_SIZE], int& nLength);
