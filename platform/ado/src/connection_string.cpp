@@ -105,4 +105,13 @@ ConnectionTarget ParseConnectionString(std::string_view text) {
     return target;
 }
 
+void AddCredentials(ConnectionTarget& target, const std::string& user, const std::string& password) {
+    if (user.empty() && password.empty()) return;
+    if (target.provider == ProviderKind::SQLite) {
+        Refuse("SQLite has no user accounts: give no user name or password");
+    }
+    target.user = user;
+    target.password = password;
+}
+
 }  // namespace corvane::ado

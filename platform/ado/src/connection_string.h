@@ -12,6 +12,8 @@ struct ConnectionTarget {
     ProviderKind provider = ProviderKind::SQLite;
     std::string dataSource;  // SQLite: the database file
     std::string conninfo;    // PostgreSQL: the server's connection keywords, passed on unchanged
+    std::string user;        // PostgreSQL: when not empty, the account, over what conninfo says
+    std::string password;
 };
 
 // Reads
@@ -22,5 +24,10 @@ struct ConnectionTarget {
 // may be enclosed in double or single quotes (doubling the quote inside) to hold
 // a ";". Throws ProviderError (ConnectionString) naming what is wrong.
 ConnectionTarget ParseConnectionString(std::string_view text);
+
+// Adds a user name and password, each when not empty, to a PostgreSQL target
+// (they win over the keywords of the connection string). SQLite has no
+// accounts: a name or password for it throws ProviderError (ConnectionString).
+void AddCredentials(ConnectionTarget& target, const std::string& user, const std::string& password);
 
 }  // namespace corvane::ado

@@ -324,8 +324,23 @@ void IgnoreNotice(void*, const char*) {}
 
 }  // namespace
 
-std::unique_ptr<ProviderConnection> OpenPostgresConnection(const std::string& conninfo) {
-    PGconn* conn = PQconnectdb(conninfo.c_str());
+std::unique_ptr<ProviderConnection> OpenPostgresConnection(const std::string& conninfo,
+                                                           const std::string& user,
+                                                           const std::string& password) {
+    // The keywords (or URI) ride in as "dbname", which libpq expands; the
+    // account given apart comes after them and so wins.
+    std::vector<const char*> keywords{"dbname"}, values{conninfo.c_str()};
+    if (!user.empty()) {
+        keywords.push_back("user");
+        values.push_back(user.c_str());
+    }
+    if (!password.empty()) {
+        keywords.push_back("password");
+        values.push_back(password.c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keywords.data(), values.data(), /*expand_dbname=*/1);
     if (conn == nullptr) throw ProviderError(ProviderFailure::Database, "Out of memory while connecting.");
     auto connection = std::make_unique<PostgresConnection>(conn);  // closes conn on every path from here
     if (PQstatus(conn) != CONNECTION_OK) ThrowDatabaseError(conn, nullptr);

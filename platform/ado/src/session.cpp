@@ -81,15 +81,17 @@ void Session::RollbackTransaction() {
     provider_->Rollback();
 }
 
-std::unique_ptr<Session> OpenSession(std::string_view connectionString) {
+std::unique_ptr<Session> OpenSession(std::string_view connectionString, const std::string& user,
+                                     const std::string& password) {
     ConnectionTarget target = ParseConnectionString(connectionString);
+    AddCredentials(target, user, password);
     std::unique_ptr<ProviderConnection> provider;
     switch (target.provider) {
         case ProviderKind::SQLite:
             provider = OpenSqliteConnection(target.dataSource);
             break;
         case ProviderKind::PostgreSQL:
-            provider = OpenPostgresConnection(target.conninfo);
+            provider = OpenPostgresConnection(target.conninfo, target.user, target.password);
             break;
     }
     return std::make_unique<Session>(std::move(provider));

@@ -69,8 +69,10 @@ private:
     StreamingResult* activeStream_ = nullptr;
 };
 
-// Opens a connection from a connection string (see connection_string.h).
-// Throws ProviderError.
-std::unique_ptr<Session> OpenSession(std::string_view connectionString);
+// Opens a connection from a connection string (see connection_string.h) and,
+// when not empty, a user name and password (a PostgreSQL server's account;
+// SQLite has none). Throws ProviderError.
+std::unique_ptr<Session> OpenSession(std::string_view connectionString, const std::string& user = {},
+                                     const std::string& password = {});
 
 }  // namespace corvane::ado
