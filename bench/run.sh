@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The benchmark command: for each list size (default 256M and 1G) it makes a
+# sales and a purchase list with corvane-listgen, then times, with the input
+# in the page cache:
+#   cp                 of the same list (the floor: reading and writing the bytes),
+#   awk                bench/sales.awk, the sales conversion a user would write,
+#   ChangXiaoTaxFile   and ChangJinTaxFile through corvane-declare,
+# and prints throughput (MB/s of input), the ratios to cp and to awk, peak
+# resident memory (/usr/bin/time -v) and the memory goal (1.2 x the
+# declaration's size + 32 MiB). It also checks that awk and ChangXiaoTaxFile
+# wrote the same bytes.
+#
+#   bench/run.sh [SIZE...]        e.g. bench/run.sh 64M
+#
+# CORVANE_BENCH_BUILD names the build tree to use (default build/default,
+# configured and built here when it lacks the programs); CORVANE_BENCH_RUNS
+# the number of timed runs of which the best counts (default 3).
+# Lists and declarations go to bench/data/ (git-ignored), removed at the end
+# unless CORVANE_BENCH_KEEP=1.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
+cd "$CORVANE_ROOT"
+
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(256M 1G)
+build="${CORVANE_BENCH_BUILD:-build/default}"
+runs="${CORVANE_BENCH_RUNS:-3}"
+data="$CORVANE_ROOT/bench/data"
+mkdir -p "$data"
+
+need_packages
+if [ ! -x "$build/bin/corvane-declare" ] || [ ! -x "$build/bin/corvane-listgen" ] || [ "$build" = build/default ]; then
+  say "build ($build)"
+  if [ "$build" = build/default ]; then
+    cmake --preset default -S "$CORVANE_ROOT" >/dev/null
+  fi
+  cmake --build "$build" --target corvane-declare corvane_export corvane-listgen
+fi
+declare_tool="$build/bin/corvane-declare"
+library="$build/export/Corvane.so"
+
+cleanup() { [ "${CORVANE_BENCH_KEEP:-0}" = 1 ] || rm -f "$data"/*.txt "$data"/*.out; }
+trap cleanup EXIT
+
+# measure NAME COMMAND...: runs the command $runs times (after one warm-up
+# when the command is cheap) and leaves the best wall time (s) and the peak
+# resident memory (KiB) of that run in $best_time and $best_rss.
+measure() {
+  local n=$1; shift
+  best_time=""; best_rss=""
+  local i log="$data/time.log"
+  for ((i = 0; i < n; i++)); do
+    /usr/bin/time -v -o "$log" "$@" >/dev/null
+    local wall rss
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$log")
+    rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$log")
+    if [ -z "$best_time" ] || awk -v a="$wall" -v b="$best_time" 'BEGIN { exit !(a < b) }'; then
+      best_time=$wall; best_rss=$rss
+    fi
+  done
+  rm -f "$log"
+}
+
+row() {  # row LABEL SIZE_BYTES TIME RSS_KIB CP_TIME AWK_TIME OUT_BYTES
+  awk -v label="$1" -v bytes="$2" -v t="$3" -v rss="$4" -v cp="$5" -v awkt="$6" -v out="$7" 'BEGIN {
+    mbs = (t > 0) ? bytes / 1e6 / t : 0
+    goal = out > 0 ? (1.2 * out + 32 * 1048576) / 1048576 : 0
+    printf "%-18s %8.2f s %9.1f MB/s %8s %8s %9.1f MiB", label, t, mbs,
+           (cp > 0 ? sprintf("%.2fx", t / cp) : "-"), (awkt > 0 && t > 0 ? sprintf("%.1fx", awkt / t) : "-"), rss / 1024
+    if (goal > 0) printf "  (goal %.1f MiB)", goal
+    printf "\n"
+  }'
+}
+
+for size in "${sizes[@]}"; do
+  for kind in sales purchase; do
+    list="$data/$kind-$size.txt"
+    [ -s "$list" ] || "$build/bin/corvane-listgen" "$kind" "$size" "$list"
+  done
+  bytes=$(stat -c %s "$data/sales-$size.txt")
+  say "lists of $size ($bytes bytes), best of $runs runs, input in the page cache"
+  cat "$data"/*-"$size".txt >/dev/null  # into the page cache
+
+  measure "$runs" cp "$data/sales-$size.txt" "$data/copy.out"
+  cp_time=$best_time; cp_rss=$best_rss
+  rm -f "$data/copy.out"
+  measure 1 env LC_ALL=C awk -v out="$data/awk.out" -f bench/sales.awk "$data/sales-$size.txt"
+  awk_time=$best_time; awk_rss=$best_rss
+
+  measure "$runs" "$declare_tool" "$library" ChangXiaoTaxFile "$data/sales.out" "$data/sales-$size.txt" 0
+  sales_time=$best_time; sales_rss=$best_rss
+  sales_out=$(stat -c %s "$data/sales.out")
+  if cmp -s "$data/sales.out" "$data/awk.out"; then same="yes"; else same="NO"; fi
+  rm -f "$data/awk.out"
+
+  pbytes=$(stat -c %s "$data/purchase-$size.txt")
+  measure "$runs" cp "$data/purchase-$size.txt" "$data/copy.out"
+  pcp_time=$best_time
+  rm -f "$data/copy.out"
+  measure "$runs" "$declare_tool" "$library" ChangJinTaxFile "$data/purchase.out" "$data/purchase-$size.txt" 0
+  purchase_time=$best_time; purchase_rss=$best_rss
+  purchase_out=$(stat -c %s "$data/purchase.out")
+  rm -f "$data/sales.out" "$data/purchase.out"
+
+  printf '%-18s %10s %14s %8s %8s %13s\n' "" "time" "throughput" "vs cp" "awk/us" "peak RSS"
+  row "cp (sales list)" "$bytes" "$cp_time" "$cp_rss" 0 0 0
+  row "awk sales" "$bytes" "$awk_time" "$awk_rss" "$cp_time" 0 0
+  row "ChangXiaoTaxFile" "$bytes" "$sales_time" "$sales_rss" "$cp_time" "$awk_time" "$sales_out"
+  row "ChangJinTaxFile" "$pbytes" "$purchase_time" "$purchase_rss" "$pcp_time" 0 "$purchase_out"
+  echo "declarations: sales $sales_out bytes, purchase $purchase_out bytes; awk and ChangXiaoTaxFile identical: $same"
+done
