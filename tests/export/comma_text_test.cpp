@@ -1,0 +1,140 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CommaText.h"
+
+namespace {
+
+struct Scanned {
+    bool ok = false;
+    std::vector<std::string> fields;
+    bool negative = false;
+};
+
+Scanned Scan(const std::string& line) {
+    COMMA_ROW row;
+    Scanned result;
+    result.ok = ScanCommaLine(line.data(), line.size(), row);
+    if (result.ok) {
+        for (int i = 0; i < COMMA_TEXT_FIELDS; ++i)
+            result.fields.emplace_back(row.szField[i], row.nLength[i]);
+        result.negative = row.bNegative;
+    }
+    return result;
+}
+
+using Fields = std::vector<std::string>;
+
+TEST(CommaTextScan, ReadsSevenTextsAndTheSignOfAnInteger) {
+    Scanned s = Scan("1100061130,123,2006-1-9,Buyer Co,100.00,17.00,0.17,-1,more text");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.fields, (Fields{"1100061130", "123", "2006-1-9", "Buyer", "Co", "100.00", "17.00"}));
+    EXPECT_FALSE(s.negative);  // the blank split field 4: the integer is now "0.17" -> 0
+
+    struct Case {
+        const char* integer;
+        bool ok;
+        bool negative;
+    } cases[] = {
+        {"-1", true, true},  {"0", true, false},
+        {"5", true, false},  {"+5", true, false},
+        {"-0", true, false}, {"-12abc", true, true},
+        {"-", false, false}, {"x1", false, false},
+        {"", false, false},  {"-99999999999999999999", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.integer);
+        Scanned t = Scan(std::string("a,b,c,d,e,f,g,") + c.integer);
+        EXPECT_EQ(t.ok, c.ok);
+        if (t.ok) {
+            EXPECT_EQ(t.negative, c.negative);
+        }
+    }
+}
+
+TEST(CommaTextScan, EmptyFieldsAndBlanksMoveLaterFieldsUp) {
+    // Two commas in a row are no field: field 8 is then "g", not a number.
+    EXPECT_FALSE(Scan("a,,c,d,e,f,g,1").ok);
+    Scanned s = Scan("a,,c,d,e,f,g,h,1");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.fields, (Fields{"a", "c", "d", "e", "f", "g", "h"}));
+    // Tabs, blanks and CR separate like commas; leading separators are skipped.
+    Scanned t = Scan(" ,a\tb c\r,d,e,f,g,7\r");
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.fields, (Fields{"a", "b", "c", "d", "e", "f", "g"}));
+    EXPECT_FALSE(Scan("").ok);
+    EXPECT_FALSE(Scan("a,b,c,d,e,f,g").ok);
+    // The line ends at a NUL byte.
+    EXPECT_FALSE(Scan(std::string("a,b,c,d,e,f,g\0,1", 17)).ok);
+}
+
+TEST(CommaTextScan, AFieldLongerThanItsCapacityDropsTheLine) {
+    const std::string f23(23, 'x'), f24(24, 'x'), f31(31, 'y'), f32(32, 'y');
+    EXPECT_TRUE(Scan(f23 + "," + f23 + "," + f23 + "," + f31 + "," + f23 + "," + f23 + "," + f23 + ",1").ok);
+    EXPECT_FALSE(Scan(f24 + ",b,c,d,e,f,g,1").ok);
+    EXPECT_FALSE(Scan("a,b,c," + f32 + ",e,f,g,1").ok);
+    EXPECT_FALSE(Scan("a,b,c,d,e,f," + f24 + ",1").ok);
+    Scanned s = Scan("a,b,c," + f31 + ",e,f,g,1");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.fields[3], f31);
+    // Double-byte characters count as two bytes.
+    EXPECT_FALSE(Scan("a,b,c," + std::string(32, '\xB0') + ",e,f,g,1").ok);
+    EXPECT_TRUE(Scan("a,b,c,\xB9\xAB\xCB\xBE,e,f,g,1").ok);
+}
+
+std::string Dashed(const std::string& field, bool* fits = nullptr) {
+    char szDate[COMMA_FIELD_SIZE] = {};
+    field.copy(szDate, field.size());
+    int nLength = static_cast<int>(field.size());
+    bool ok = NormalizeDashedDate(szDate, nLength);
+    if (fits != nullptr) *fits = ok;
+    return std::string(szDate, static_cast<std::size_t>(nLength));
+}
+
+TEST(DashedDate, CompletesYearsAndZeroFills) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"2006-1-9", "20060109"},
+        {"06-01-09", "20060109"},
+        {"99-12-31", "19991231"},
+        {"80-1-1", "19800101"},
+        {"79-1-1", "20790101"},
+        {"00-1-1", "20000101"},
+        {"20060109", "20060109"},
+        {"2006/01/09", "2006/01/09"},
+        {"2006-01-09T10", "20060109"},  // text after the third number
+        {"2006-01", "2006-01"},
+        {"2006-01-", "2006-01-"},
+        {"-", "-"},
+        {"a-b-c", "a-b-c"},
+        {"2006--1-9", "2006-109"},  // %d reads "-1"
+        {"-5-1-1", "19950101"},
+        {"12345-1-1", "123450101"},
+        {"2006-100-1", "200610001"},
+        {"99999999999-1-1", "99999999999-1-1"},  // beyond 32 bits: not three numbers
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        bool fits = false;
+        EXPECT_EQ(Dashed(c.in, &fits), c.out);
+        EXPECT_TRUE(fits);
+    }
+}
+
+TEST(DashedDate, ACompletedDateLongerThanTheFieldDoesNotFit) {
+    // 23 bytes in, 4 + 9 + 11 = 24 out: the field is left as it was.
+    const std::string field = "5-123456789--2147483648";
+    ASSERT_EQ(field.size(), 23u);
+    bool fits = true;
+    EXPECT_EQ(Dashed(field, &fits), field);
+    EXPECT_FALSE(fits);
+    // One digit less fits exactly.
+    EXPECT_EQ(Dashed("5-12345678--2147483648", &fits), "200512345678-2147483648");
+    EXPECT_TRUE(fits);
+}
+
+}  // namespace
