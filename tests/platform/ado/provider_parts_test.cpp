@@ -65,6 +65,18 @@ TEST(ConnectionStringTest, RefusesWhatItCannotRead) {
     }
 }
 
+TEST(ConnectionStringTest, CredentialsGoToTheServerOnly) {
+    ConnectionTarget server = ParseConnectionString("Provider=PostgreSQL;host=h user=other");
+    AddCredentials(server, "ledger", "it's");
+    EXPECT_EQ(server.conninfo, "host=h user=other") << "the keywords stay as given";
+    EXPECT_EQ(server.user, "ledger");
+    EXPECT_EQ(server.password, "it's");
+
+    ConnectionTarget embedded = ParseConnectionString("Data Source=x.db");
+    AddCredentials(embedded, "", "");  // nothing given: nothing to refuse
+    EXPECT_THROW(AddCredentials(embedded, "ledger", ""), ProviderError);
+}
+
 TEST(DecimalTextTest, ParsesIntoCanonicalText) {
     std::pair<const char*, const char*> cases[] = {
         {"12.30", "12.30"},
