@@ -38,9 +38,21 @@ protected:
     // Makes the date the period date when it is greater, byte by byte.
     void UpdatePeriodDate(const char* pDate, int nDate);
     void AppendToBody(const char* pBytes, std::size_t nCount) { m_body.Write(pBytes, nCount); }
-    // Copies a token and a tab to p; answers the position after them.
+    // A record is built in place at the end of the body: BeginRecord gives
+    // room for nMax bytes, EndRecord keeps those up to pEnd.
+    char* BeginRecord(std::size_t nMax) {
+        void* p = nullptr;
+        m_body.GetBufferPtr(CMemFile::bufferWrite, nMax, &p);
+        return static_cast<char*>(p);
+    }
+    void EndRecord(const char* pStart, const char* pEnd) {
+        m_body.GetBufferPtr(CMemFile::bufferCommit, static_cast<std::size_t>(pEnd - pStart));
+    }
+    // Copies a token and a tab to p and answers the position after them. It
+    // copies the token's whole buffer at once, so p needs LIST_TOKEN_SIZE
+    // bytes of room; what lies past the tab is overwritten by what follows.
     static char* PutField(char* p, const LIST_ROW& row, LIST_TOKEN nToken) {
-        std::memcpy(p, row.szToken[nToken], static_cast<std::size_t>(row.nLength[nToken]));
+        std::memcpy(p, row.szToken[nToken], LIST_TOKEN_SIZE);
         p += row.nLength[nToken];
         *p++ = '\t';
         return p;

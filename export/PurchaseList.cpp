@@ -13,7 +13,7 @@ constexpr int kRecordsPerPage = 9;
 }  // namespace
 
 void CPurchaseListConversion::AddRow(const LIST_ROW& row) {
-    char record[kPurchaseRecordMax];
+    char* const record = BeginRecord(kPurchaseRecordMax);
     char* p = record;
     p = PutField(p, row, LIST_COLUMN1);
     p = PutField(p, row, LIST_COLUMN2);
@@ -23,7 +23,7 @@ void CPurchaseListConversion::AddRow(const LIST_ROW& row) {
     p = PutField(p, row, LIST_PURCHASE_TEXT);
     std::memcpy(p, "\t\n", 2);
     p += 2;
-    AppendToBody(record, static_cast<std::size_t>(p - record));
+    EndRecord(record, p);
 
     if (++m_nPageCount == kRecordsPerPage) {
         static const char kNewPage[] = "NEW_PAGE:\n";

@@ -19,7 +19,7 @@ void CSalesListConversion::AddRow(const LIST_ROW& row) {
         FormatRate(ListRate(row.szToken[LIST_AMOUNT], static_cast<std::size_t>(row.nLength[LIST_AMOUNT]),
                             row.szToken[LIST_TAX], static_cast<std::size_t>(row.nLength[LIST_TAX])),
                    szRate);
-    char record[kSalesRecordMax];
+    char* const record = BeginRecord(kSalesRecordMax);
     char* p = record;
     p = PutField(p, row, LIST_COLUMN1);
     p = PutField(p, row, LIST_COLUMN2);
@@ -33,5 +33,5 @@ void CSalesListConversion::AddRow(const LIST_ROW& row) {
     *p++ = row.szToken[LIST_MARKER][0] == '#' ? '1' : '0';
     std::memcpy(p, "\t\t\n", 3);
     p += 3;
-    AppendToBody(record, static_cast<std::size_t>(p - record));
+    EndRecord(record, p);
 }
