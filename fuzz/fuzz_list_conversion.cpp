@@ -1,0 +1,63 @@
+// A whole conversion from arbitrary bytes, through the same path as the
+// export: the list is a file read with CStdioFile, the declaration a file
+// written by WriteDeclarationFile. The declaration must be byte for byte
+// the one the plain reference implementation writes.
+//
+// Built twice: with LIST_CONVERSION_PURCHASE for ChangJinTaxFile's
+// conversion, without for ChangXiaoTaxFile's.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ListConversion.h"
+#include "list_reference.h"
+
+namespace {
+
+// The list and the declaration live in memory files, reached by path.
+struct MemoryFiles {
+    int list = ::memfd_create("corvane-fuzz-list", 0);
+    int out = ::memfd_create("corvane-fuzz-declaration", 0);
+    std::string listPath = "/proc/self/fd/" + std::to_string(list);
+    std::string outPath = "/proc/self/fd/" + std::to_string(out);
+};
+
+std::string ReadAll(int fd) {
+    std::string bytes;
+    char buf[65536];
+    off_t offset = 0;
+    for (;;) {
+        ssize_t n = ::pread(fd, buf, sizeof buf, offset);
+        if (n <= 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+        offset += n;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static MemoryFiles files;
+    if (files.list < 0 || files.out < 0) std::abort();
+    if (::ftruncate(files.list, 0) != 0 || ::pwrite(files.list, data, size, 0) != static_cast<ssize_t>(size)) {
+        std::abort();
+    }
+    const std::string list(reinterpret_cast<const char*>(data), size);
+
+#if defined(LIST_CONVERSION_PURCHASE)
+    CPurchaseListConversion conversion;
+    const std::string expected = corvane::reference::PurchaseDeclaration(list);
+#else
+    CSalesListConversion conversion;
+    const std::string expected = corvane::reference::SalesDeclaration(list);
+#endif
+    if (!ConvertListFile(files.outPath.c_str(), files.listPath.c_str(), conversion)) std::abort();
+    if (ReadAll(files.out) != expected) std::abort();
+    return 0;
+}
