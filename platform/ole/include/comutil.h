@@ -51,7 +51,9 @@ public:
     operator const OLECHAR*() const noexcept { return bstr_ ? bstr_ : u""; }
     // The text as UTF-8.
     std::string utf8() const {
-        std::string out(SysStringToUTF8(bstr_, nullptr, 0), '\0');
+        const UINT needed = SysStringToUTF8(bstr_, nullptr, 0);
+        if (needed == 0) _com_issue_error(E_OUTOFMEMORY);
+        std::string out(needed, '\0');
         SysStringToUTF8(bstr_, out.data(), static_cast<UINT>(out.size()));
         out.pop_back();
         return out;

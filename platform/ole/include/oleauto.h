@@ -62,7 +62,8 @@ WINOLEAUTAPI VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSr
 // does a scale beyond 28. Too large: DISP_E_OVERFLOW; not a number:
 // DISP_E_TYPEMISMATCH.
 WINOLEAUTAPI VarDecFromStr(LPCOLESTR strIn, LCID lcid, ULONG dwFlags, DECIMAL* pdecOut);
-// "[-]digits[.digits]" with exactly the value's scale ("12.50" stays "12.50").
+// "[-]digits[.digits]", without trailing zeros after the point (as the
+// platform writes a Decimal: scale 2 "12.50" reads "12.5"; "0" for zero).
 WINOLEAUTAPI VarBstrFromDec(const DECIMAL* pdecIn, LCID lcid, ULONG dwFlags, BSTR* pbstrOut);
 WINOLEAUTAPI VarDecFromI4(LONG lIn, DECIMAL* pdecOut);
 WINOLEAUTAPI VarDecFromI8(LONGLONG i64In, DECIMAL* pdecOut);

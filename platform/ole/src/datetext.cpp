@@ -1,0 +1,119 @@
+#include "datetext.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "oleauto.h"
+
+namespace corvane::ole {
+
+namespace {
+
+// Days from 1970-01-01 of a proleptic Gregorian date, and back.
+long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+void CivilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp + (mp < 10 ? 3 : -9);
+    y += m <= 2;
+}
+
+// 1899-12-30, day 0 of DATE.
+const long long kEpoch = DaysFromCivil(1899, 12, 30);
+
+bool ReadNumber(std::string_view text, std::size_t& at, std::size_t digits, unsigned& out) {
+    out = 0;
+    for (std::size_t k = 0; k < digits; ++k, ++at) {
+        if (at >= text.size() || text[at] < '0' || text[at] > '9') return false;
+        out = out * 10 + static_cast<unsigned>(text[at] - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<DATE> DateFromText(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    std::size_t at = 0;
+    unsigned year, month, day, hour = 0, minute = 0, second = 0;
+    if (!ReadNumber(text, at, 4, year) || at >= text.size() || text[at++] != '-' || !ReadNumber(text, at, 2, month) ||
+        at >= text.size() || text[at++] != '-' || !ReadNumber(text, at, 2, day))
+        return std::nullopt;
+    if (at < text.size()) {
+        if (text[at] != ' ' && text[at] != 'T') return std::nullopt;
+        ++at;
+        if (!ReadNumber(text, at, 2, hour) || at >= text.size() || text[at++] != ':' ||
+            !ReadNumber(text, at, 2, minute))
+            return std::nullopt;
+        if (at < text.size() && (text[at++] != ':' || !ReadNumber(text, at, 2, second))) return std::nullopt;
+        if (at != text.size()) return std::nullopt;
+    }
+    if (year < 100 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+    const long long days = DaysFromCivil(year, month, day) - kEpoch;
+    const double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+    // Before day 0 the fraction still counts forward from midnight.
+    return days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
+}
+
+std::optional<std::string> DateToText(DATE date) {
+    if (!std::isfinite(date) || date < -657434.0 || date >= 2958466.0) return std::nullopt;
+    double whole = std::trunc(date);
+    long long seconds = std::llround(std::fabs(date - whole) * 86400.0);
+    long long days = static_cast<long long>(whole);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        days += date >= 0 ? 1 : -1;
+    }
+    long long year;
+    unsigned month, day;
+    CivilFromDays(days + kEpoch, year, month, day);
+    char text[64];
+    if (seconds == 0)
+        std::snprintf(text, sizeof text, "%04lld-%02u-%02u", year, month, day);
+    else
+        std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02lld:%02lld:%02lld", year, month, day, seconds / 3600,
+                      seconds / 60 % 60, seconds % 60);
+    return std::string(text);
+}
+
+}  // namespace corvane::ole
+
+HRESULT STDAPICALLTYPE VarDateFromStr(LPCOLESTR strIn, LCID, ULONG, DATE* pdateOut) {
+    if (!strIn || !pdateOut) return E_INVALIDARG;
+    std::string text;
+    for (const OLECHAR* p = strIn; *p; ++p) {
+        if (*p > 0x7F) return DISP_E_TYPEMISMATCH;
+        text += static_cast<char>(*p);
+    }
+    auto date = corvane::ole::DateFromText(text);
+    if (!date) return DISP_E_TYPEMISMATCH;
+    *pdateOut = *date;
+    return S_OK;
+}
+
+HRESULT STDAPICALLTYPE VarBstrFromDate(DATE dateIn, LCID, ULONG, BSTR* pbstrOut) {
+    if (!pbstrOut) return E_INVALIDARG;
+    auto text = corvane::ole::DateToText(dateIn);
+    if (!text) return DISP_E_OVERFLOW;
+    *pbstrOut = SysAllocStringFromUTF8(text->c_str(), static_cast<INT>(text->size()));
+    return *pbstrOut ? S_OK : E_OUTOFMEMORY;
+}
