@@ -81,9 +81,8 @@ bool PlatformUsable(const QString& name) {
 
 }  // namespace
 
-const char* AfxUsablePlatform() {
-    static std::string chosen;
-    chosen.clear();
+std::string AfxUsablePlatform() {
+    std::string chosen;
     std::string requested = Env("QT_QPA_PLATFORM");
     if (!requested.empty()) {
         // "name[:options][;name...]": the toolkit tries the names in order.
@@ -93,12 +92,12 @@ const char* AfxUsablePlatform() {
                 break;
             }
         }
-        return chosen.c_str();
+        return chosen;
     }
     if (PlatformUsable("xcb")) {
         chosen = "xcb";
     } else if (PlatformUsable("wayland")) {
         chosen = "wayland";
     }
-    return chosen.c_str();
+    return chosen;
 }

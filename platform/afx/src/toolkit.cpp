@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include <mutex>
 #include <string>
 
 namespace {
@@ -16,8 +17,8 @@ struct ApplicationArguments {
     char* argv[4] = {};
     int argc = 0;
 
-    void Set(const char* pszPlatform) {
-        platform = pszPlatform;
+    void Set(const std::string& strPlatform) {
+        platform = strPlatform;
         argv[0] = program.data();
         argv[1] = option.data();
         argv[2] = platform.data();
@@ -28,20 +29,28 @@ struct ApplicationArguments {
 
 ApplicationArguments g_arguments;
 
+// One application object per process: threads that need one at the same
+// time must not both make it.
+std::mutex g_applicationMutex;
+
 }  // namespace
 
 AfxToolkit::AfxToolkit() {
+    std::lock_guard<std::mutex> lock(g_applicationMutex);
     if (QCoreApplication* existing = QCoreApplication::instance()) {
         // Widgets need an application for widgets, and live on its thread.
         m_bReady = qobject_cast<QApplication*>(existing) != nullptr &&
                    existing->thread() == QThread::currentThread();
         return;
     }
-    const char* platform = AfxUsablePlatform();
-    if (*platform == '\0') return;
+    const std::string platform = AfxUsablePlatform();
+    if (platform.empty()) return;
     g_arguments.Set(platform);
     m_pOwnedApp = std::make_unique<QApplication>(g_arguments.argc, g_arguments.argv);
     m_bReady = true;
 }
 
-AfxToolkit::~AfxToolkit() = default;
+AfxToolkit::~AfxToolkit() {
+    std::lock_guard<std::mutex> lock(g_applicationMutex);
+    m_pOwnedApp.reset();
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 class QApplication;
 
@@ -30,4 +31,4 @@ private:
 // none: QT_QPA_PLATFORM when it names a plugin that is installed and, for a
 // windowing system, a display socket that answers; otherwise X11 through
 // DISPLAY or Wayland through WAYLAND_DISPLAY, whichever answers first.
-const char* AfxUsablePlatform();
+std::string AfxUsablePlatform();

@@ -39,7 +39,7 @@ TEST(KernelModules, FailuresAnswerNull) {
     EXPECT_EQ(LoadLibrary("NoSuchModule.dll"), nullptr);
     EXPECT_EQ(LoadLibrary(""), nullptr);
     EXPECT_EQ(LoadLibrary(nullptr), nullptr);
-    // Names are not searched in the current directory the way the platform does.
+    // A name with a directory part is a path, taken from the current directory.
     EXPECT_EQ(LoadLibrary("modules/KernelProbe.dll"), nullptr);
 
     HMODULE module = LoadLibrary("KernelProbe.dll");

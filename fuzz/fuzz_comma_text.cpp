@@ -1,0 +1,109 @@
+// The comma text that Tabini writes, line by line: ScanCommaLine against the
+// C library's sscanf("%s%s%s%s%s%s%s%d") on the line with its commas turned
+// into tabs (into buffers large enough for any field), NormalizeDashedDate
+// against sscanf("%d-%d-%d") and snprintf, and the record a line becomes.
+// No field may exceed its capacity, and a line whose fields fit must be read
+// exactly as the C library reads it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CommaText.h"
+#include "TaxDbConversion.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// The longest run of digits in the text: sscanf's %d is only defined for
+// numbers that fit an int, so the reference is asked only about shorter ones.
+std::size_t LongestDigitRun(const std::string& text) {
+    std::size_t longest = 0, run = 0;
+    for (char c : text) {
+        run = (c >= '0' && c <= '9') ? run + 1 : 0;
+        if (run > longest) longest = run;
+    }
+    return longest;
+}
+
+void CheckScan(const std::string& line) {
+    COMMA_ROW row;
+    const bool ok = ScanCommaLine(line.data(), line.size(), row);
+    if (ok) {
+        for (int i = 0; i < COMMA_TEXT_FIELDS; ++i) {
+            Check(row.nLength[i] > 0 && row.nLength[i] <= g_nCommaFieldMax[i]);
+            Check(row.szField[i][row.nLength[i]] == '\0');
+        }
+    }
+    if (LongestDigitRun(line) > 9) return;
+
+    std::string text = line.substr(0, line.find('\0'));
+    for (char& c : text) {
+        if (c == ',') c = '\t';
+    }
+    std::vector<std::vector<char>> fields(COMMA_TEXT_FIELDS, std::vector<char>(text.size() + 1));
+    int integer = 0;
+    const int found =
+        std::sscanf(text.c_str(), "%s%s%s%s%s%s%s%d", fields[0].data(), fields[1].data(), fields[2].data(),
+                    fields[3].data(), fields[4].data(), fields[5].data(), fields[6].data(), &integer);
+    bool fits = found == 8;
+    for (int i = 0; fits && i < COMMA_TEXT_FIELDS; ++i) {
+        fits = std::strlen(fields[i].data()) <= static_cast<std::size_t>(g_nCommaFieldMax[i]);
+    }
+    Check(ok == fits);
+    if (!ok) return;
+    for (int i = 0; i < COMMA_TEXT_FIELDS; ++i) Check(std::strcmp(row.szField[i], fields[i].data()) == 0);
+    Check(static_cast<bool>(row.bNegative) == (integer < 0));
+}
+
+void CheckDashedDate(const std::string& field) {
+    char szDate[COMMA_FIELD_SIZE];
+    std::memset(szDate, 0x5A, sizeof szDate);
+    std::memcpy(szDate, field.data(), field.size());
+    szDate[field.size()] = '\0';
+    int nLength = static_cast<int>(field.size());
+    const bool fits = NormalizeDashedDate(szDate, nLength);
+    Check(nLength >= 0 && nLength <= 23 && szDate[nLength] == '\0');
+    if (!fits) Check(field == std::string(szDate, static_cast<std::size_t>(nLength)));
+    if (LongestDigitRun(field) > 9) return;
+
+    std::string expected = field;
+    int y = 0, m = 0, d = 0;
+    if (field.find('-') != std::string::npos && std::sscanf(field.c_str(), "%d-%d-%d", &y, &m, &d) == 3) {
+        long long year = y < 100 ? y + (y >= 80 ? 1900 : 2000) : y;
+        char szText[64];
+        std::snprintf(szText, sizeof szText, "%04lld%02d%02d", year, m, d);
+        if (std::strlen(szText) <= 23) expected = szText;
+    }
+    // sscanf also skips white space before each number; a field has none.
+    if (field.find_first_of(" \t\n\v\f\r") == std::string::npos) {
+        Check(std::string(szDate, static_cast<std::size_t>(nLength)) == expected);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string line(reinterpret_cast<const char*>(data), size);
+    CheckScan(line);
+
+    // A date field: the bytes up to the first separator, NUL or the capacity.
+    std::string field;
+    for (char c : line) {
+        if (c == '\0' || c == ',' || c == ' ' || (c >= '\t' && c <= '\r') || field.size() == 23) break;
+        field.push_back(c);
+    }
+    CheckDashedDate(field);
+
+    // The whole line through the conversion: the record it may become.
+    CTaxDbConversion conversion("00000000", "99999999");
+    conversion.AddLine(line.data(), line.size());
+    Check(std::strlen(conversion.GetPeriodDate()) <= 23);
+    return 0;
+}
