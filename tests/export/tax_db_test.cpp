@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TaxDbConversion.h"
 #include "export_library.h"
 #include "modal_driver.h"
 #include "scratch_dir.h"
@@ -199,6 +200,23 @@ TEST_F(TaxDbTest, FailuresAnswerZeroAndLeaveTheScratchFilesOfTheirStep) {
         EXPECT_EQ(Exists(Scratch("cv.db")), c.dbLeft);
         EXPECT_EQ(Exists(Scratch("cv.txt")), c.txtLeft);
         EXPECT_FALSE(Exists(out_));
+    }
+}
+
+TEST(TaxDbWorkDirectory, IsThePathUpToItsLastSeparatorInTheAnsiCodePage) {
+    struct Case {
+        const char* out;
+        const char* dir;
+    } cases[] = {
+        {"/decl/out.txt", "/decl"},
+        {"/out.txt", ""},        // the root: scratch files "/cv.db" and "/cv.txt"
+        {"out.txt", "out.txt"},  // no separator: the path as a whole
+        {"a/\xD6\xD0\xCE\xC4/out.txt", "a/\xD6\xD0\xCE\xC4"},  // a GBK directory name
+        {"a/dir\x81/out", "a"},  // 0x81 0x2F is one double-byte character, not a separator
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        EXPECT_EQ(std::string(WorkDirectoryOf(c.out)), c.dir);
     }
 }
 

@@ -281,4 +281,29 @@ TEST_F(DialogTest, MessageBoxIsModalOwnedByTheWindowAndAnswersTheButton) {
     EXPECT_EQ(dlg.m_nAnswer, IDOK);
 }
 
+TEST_F(DialogTest, AfxMessageBoxIsOwnedByTheMainWindowAndTitledWithTheAppName) {
+    TestApplication app;
+    CWinApp theApp("Corvane test");
+    CRangeDlg mainWindow;
+    int answer = -1;
+    ModalDriver driver;
+    driver
+        .OnDialog([&](QWidget* w) {
+            theApp.m_pMainWnd = &mainWindow;
+            answer = AfxMessageBox("\xCC\xE1\xCA\xBE", MB_YESNO | MB_ICONQUESTION);
+            theApp.m_pMainWnd = nullptr;
+            QTest::mouseClick(ModalDriver::Button(w, IDOK), Qt::LeftButton);
+        })
+        .OnMessageBox([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            EXPECT_EQ(box->windowTitle(), "Corvane test");
+            EXPECT_EQ(box->text(), QString::fromUtf8("提示"));
+            EXPECT_EQ(box->icon(), QMessageBox::Question);
+            EXPECT_EQ(box->parentWidget(), reinterpret_cast<QWidget*>(mainWindow.m_hWnd));
+            box->button(QMessageBox::No)->click();
+        });
+    EXPECT_EQ(mainWindow.DoModal(), IDOK);
+    EXPECT_EQ(answer, IDNO);
+}
+
 }  // namespace
