@@ -33,7 +33,7 @@ public:
     // Any other interface, or an object in a variant: asks it for this interface
     // (null when it has none).
     template <class Other>
-    explicit _com_ptr_t(const _com_ptr_t<Other>& other) noexcept {
+    _com_ptr_t(const _com_ptr_t<Other>& other) noexcept {
         _QueryFrom(other.GetInterfacePtr());
     }
     explicit _com_ptr_t(IUnknown* punk) noexcept

@@ -1,0 +1,32 @@
+// A small automation object made in the test itself: its default member
+// answers a value of any kind, the way a database field object does, and its
+// member Broken fails with a description.
+#pragma once
+
+#include "comdef.h"
+#include "comobject.h"
+
+struct IValueObject : IDispatch {
+    STDMETHOD(get_Value)(VARIANT* value) PURE;
+    STDMETHOD(get_Broken)(VARIANT* value) PURE;
+};
+CORVANE_UUID(IValueObject, "0D3F6A10-7C44-4B1E-A2B8-55A0C1D2E301")
+
+inline constexpr DISPMEMBER kValueObjectMembers[] = {
+    DispPropGet<&IValueObject::get_Value>(DISPID_VALUE, u"Value"),
+    DispPropGet<&IValueObject::get_Broken>(1, u"Broken"),
+};
+inline constexpr DISPINTERFACEINFO kValueObject = DispInterface<IValueObject>(u"IValueObject", kValueObjectMembers);
+
+class ValueObject final : public CoDispatchObject<ValueObject, IValueObject, kValueObject> {
+public:
+    explicit ValueObject(const _variant_t& value) : value_(value) {}
+    STDMETHODIMP get_Value(VARIANT* value) override { return VariantCopy(value, &value_); }
+    STDMETHODIMP get_Broken(VARIANT*) override { return Error(u"the field has gone", E_FAIL); }
+
+    // A new object holding value, with one reference for the caller.
+    static IDispatchPtr Make(const _variant_t& value) { return IDispatchPtr(static_cast<IValueObject*>(new ValueObject(value))); }
+
+private:
+    _variant_t value_;
+};
