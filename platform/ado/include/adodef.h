@@ -46,6 +46,12 @@ enum ExecuteOptionEnum : LONG {
     adExecuteNoRecords = 0x80,  // Execute hands back no recordset
 };
 
+// adCmdText | adExecuteNoRecords: the options of Execute, as a LONG.
+constexpr LONG operator|(CommandTypeEnum kind, ExecuteOptionEnum option) {
+    return static_cast<LONG>(kind) | static_cast<LONG>(option);
+}
+constexpr LONG operator|(ExecuteOptionEnum option, CommandTypeEnum kind) { return kind | option; }
+
 enum ConnectOptionEnum : LONG {
     adConnectUnspecified = -1,
 };

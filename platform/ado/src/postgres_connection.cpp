@@ -67,11 +67,24 @@ std::string OneLine(const char* message) {
     return text;
 }
 
+// What libpq says about the connection: its first line, without the
+// severity the server put before its own message. A lost connection reads
+// "FATAL:  terminating connection due to administrator command" and then
+// libpq's own words on the closed socket, which add nothing.
+std::string ConnectionMessage(PGconn* conn) {
+    std::string_view text = PQerrorMessage(conn);
+    text = text.substr(0, text.find('\n'));
+    for (std::string_view severity : {"ERROR:", "FATAL:", "PANIC:"}) {
+        if (text.substr(0, severity.size()) == severity) text.remove_prefix(severity.size());
+    }
+    return OneLine(std::string(text).c_str());
+}
+
 // The server's message for a failed result: its primary text when the server
 // sent one, else what libpq says about the connection.
 [[noreturn]] void ThrowDatabaseError(PGconn* conn, const PGresult* result) {
     const char* primary = result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    std::string message = OneLine(primary != nullptr ? primary : PQerrorMessage(conn));
+    std::string message = primary != nullptr ? OneLine(primary) : ConnectionMessage(conn);
     if (message.empty()) message = "The server gave no reason for the failure.";
     throw ProviderError(ProviderFailure::Database, message);
 }
@@ -216,7 +229,7 @@ private:
         ResultHandle result(PQgetResult(conn_));
         if (!result) {
             running_ = false;
-            throw ProviderError(ProviderFailure::Database, OneLine(PQerrorMessage(conn_)));
+            throw ProviderError(ProviderFailure::Database, ConnectionMessage(conn_));
         }
         if (IsFailure(PQresultStatus(result.get()))) {
             Finish();
