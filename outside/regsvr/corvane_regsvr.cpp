@@ -17,7 +17,9 @@ namespace {
 
 enum Exit { kSuccess = 0, kArguments = 1, kOle = 2, kLoad = 3, kEntry = 4, kCall = 5 };
 
-bool IsUnregisterFlag(std::string_view arg) { return arg == "/u" || arg == "-u" || arg == "/U" || arg == "-U"; }
+bool IsUnregisterFlag(std::string_view arg) {
+    return arg == "/u" || arg == "-u" || arg == "/U" || arg == "-U";
+}
 
 // The error object the failed call left, if any.
 std::string Described() {
@@ -66,14 +68,15 @@ int main(int argc, char** argv) {
     } else {
         auto entry = reinterpret_cast<LPFNREGISTERSERVER>(GetProcAddress(module, entryName));
         if (!entry) {
-            std::fprintf(stderr, "The module \"%s\" was loaded but the entry-point %s was not found.\n", server,
-                         entryName);
+            std::fprintf(stderr, "The module \"%s\" was loaded but the entry-point %s was not found.\n",
+                         server, entryName);
             status = kEntry;
         } else if (FAILED(hr = entry())) {
             std::string detail = Described();
-            std::fprintf(stderr, "The module \"%s\" was loaded but the call to %s failed with error code 0x%08X: %s\n",
-                         server, entryName, static_cast<unsigned>(hr),
-                         detail.empty() ? HResultDescription(hr) : detail.c_str());
+            std::fprintf(
+                stderr, "The module \"%s\" was loaded but the call to %s failed with error code 0x%08X: %s\n",
+                server, entryName, static_cast<unsigned>(hr),
+                detail.empty() ? HResultDescription(hr) : detail.c_str());
             status = kCall;
         } else {
             std::printf("%s in %s succeeded.\n", entryName, server);

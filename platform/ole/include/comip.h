@@ -36,9 +36,7 @@ public:
     _com_ptr_t(const _com_ptr_t<Other>& other) noexcept {
         _QueryFrom(other.GetInterfacePtr());
     }
-    explicit _com_ptr_t(IUnknown* punk) noexcept
-        requires(!std::is_same_v<Interface, IUnknown>)
-    {
+    explicit _com_ptr_t(IUnknown* punk) noexcept requires(!std::is_same_v<Interface, IUnknown>) {
         _QueryFrom(punk);
     }
     explicit _com_ptr_t(const _variant_t& var) {
@@ -47,7 +45,8 @@ public:
         _QueryFrom(object.punkVal);
     }
     // Creates an object of clsid (CoCreateInstance); throws nothing, answers the HRESULT.
-    explicit _com_ptr_t(REFCLSID clsid, IUnknown* pOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept {
+    explicit _com_ptr_t(REFCLSID clsid, IUnknown* pOuter = nullptr,
+                        DWORD dwClsContext = CLSCTX_ALL) noexcept {
         CreateInstance(clsid, pOuter, dwClsContext);
     }
     ~_com_ptr_t() { _Release(); }
@@ -69,7 +68,8 @@ public:
         return *this;
     }
 
-    HRESULT CreateInstance(REFCLSID clsid, IUnknown* pOuter = nullptr, DWORD dwClsContext = CLSCTX_ALL) noexcept {
+    HRESULT CreateInstance(REFCLSID clsid, IUnknown* pOuter = nullptr,
+                           DWORD dwClsContext = CLSCTX_ALL) noexcept {
         _Release();
         return CoCreateInstance(clsid, pOuter, dwClsContext, GetIID(), reinterpret_cast<void**>(&p_));
     }

@@ -12,8 +12,9 @@
 //       return CoServerGetClassObject<Account>(clsid, iid, ppv);
 //   }
 //   STDAPI DllCanUnloadNow() { return CoServerCanUnloadNow(); }
-//   STDAPI DllRegisterServer() { return CoRegisterServerModule(reinterpret_cast<const void*>(&DllRegisterServer)); }
-//   STDAPI DllUnregisterServer() { return CoUnregisterServerModule(reinterpret_cast<const void*>(&DllRegisterServer)); }
+//   STDAPI DllRegisterServer() { return CoRegisterServerModule(reinterpret_cast<const
+//   void*>(&DllRegisterServer)); } STDAPI DllUnregisterServer() { return
+//   CoUnregisterServerModule(reinterpret_cast<const void*>(&DllRegisterServer)); }
 //
 // The apartment rule: an object is entered on the thread that created it.
 // Its IDispatch (GetTypeInfo, GetIDsOfNames, Invoke) and its class factory's
@@ -121,7 +122,8 @@ public:
         *ppTInfo = info;
         return S_OK;
     }
-    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) override {
+    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID,
+                               DISPID* rgDispId) override {
         if (!OnOwnerThread()) return RPC_E_WRONG_THREAD;
         if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
         ITypeInfo* info = corvane::ole::TableTypeInfo<Info>();
@@ -218,8 +220,9 @@ HRESULT CoServerGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) noexcep
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     IClassFactory* factory = nullptr;
-    ((factory == nullptr && rclsid == __uuidof(Classes) ? (factory = new (std::nothrow) CoClassFactory<Classes>(), 0)
-                                                        : 0),
+    ((factory == nullptr && rclsid == __uuidof(Classes)
+          ? (factory = new (std::nothrow) CoClassFactory<Classes>(), 0)
+          : 0),
      ...);
     if (!factory) {
         bool known = ((rclsid == __uuidof(Classes)) || ...);

@@ -119,7 +119,9 @@ constexpr DispParamSpec DispInOut(LPCOLESTR name, VARTYPE vt = VT_EMPTY) {
 constexpr DispParamSpec DispOptional(LPCOLESTR name, VARTYPE vt = VT_EMPTY) {
     return {name, PARAMFLAG_FIN | PARAMFLAG_FOPT, vt};
 }
-constexpr DispParamSpec DispRetval(VARTYPE vt = VT_EMPTY) { return {nullptr, PARAMFLAG_FOUT | PARAMFLAG_FRETVAL, vt}; }
+constexpr DispParamSpec DispRetval(VARTYPE vt = VT_EMPTY) {
+    return {nullptr, PARAMFLAG_FOUT | PARAMFLAG_FRETVAL, vt};
+}
 
 namespace corvane::ole::dispatch {
 
@@ -133,29 +135,40 @@ struct MemberTraits<HRESULT (STDMETHODCALLTYPE C::*)(A...)> {
 };
 
 template <class P>
-inline constexpr bool kIsInterfacePointer =
-    std::is_pointer_v<P> && std::is_class_v<std::remove_pointer_t<P>> &&
+inline constexpr bool kIsInterfacePointer = std::is_pointer_v<P>&& std::is_class_v<std::remove_pointer_t<P>>&&
     std::is_base_of_v<IUnknown, std::remove_pointer_t<P>>;
 
 // The variant kind of a C++ parameter type, VT_EMPTY when it has none.
 template <class T>
 consteval VARTYPE KindOf() {
     using U = std::remove_cv_t<T>;
-    if constexpr (std::is_same_v<U, SHORT>) return VT_I2;
-    else if constexpr (std::is_same_v<U, LONG>) return VT_I4;
-    else if constexpr (std::is_same_v<U, LONGLONG>) return VT_I8;
-    else if constexpr (std::is_same_v<U, double>) return VT_R8;
-    else if constexpr (std::is_same_v<U, BSTR>) return VT_BSTR;
-    else if constexpr (std::is_same_v<U, DECIMAL>) return VT_DECIMAL;
-    else if constexpr (std::is_same_v<U, VARIANT>) return VT_VARIANT;
-    else if constexpr (std::is_same_v<U, IUnknown*>) return VT_UNKNOWN;
+    if constexpr (std::is_same_v<U, SHORT>)
+        return VT_I2;
+    else if constexpr (std::is_same_v<U, LONG>)
+        return VT_I4;
+    else if constexpr (std::is_same_v<U, LONGLONG>)
+        return VT_I8;
+    else if constexpr (std::is_same_v<U, double>)
+        return VT_R8;
+    else if constexpr (std::is_same_v<U, BSTR>)
+        return VT_BSTR;
+    else if constexpr (std::is_same_v<U, DECIMAL>)
+        return VT_DECIMAL;
+    else if constexpr (std::is_same_v<U, VARIANT>)
+        return VT_VARIANT;
+    else if constexpr (std::is_same_v<U, IUnknown*>)
+        return VT_UNKNOWN;
     else if constexpr (kIsInterfacePointer<U>) {
-        if constexpr (std::is_base_of_v<IDispatch, std::remove_pointer_t<U>>) return VT_DISPATCH;
-        else return VT_UNKNOWN;
+        if constexpr (std::is_base_of_v<IDispatch, std::remove_pointer_t<U>>)
+            return VT_DISPATCH;
+        else
+            return VT_UNKNOWN;
     } else if constexpr (std::is_pointer_v<U>) {
         constexpr VARTYPE pointee = KindOf<std::remove_pointer_t<U>>();
-        if constexpr (pointee == VT_EMPTY || (pointee & VT_BYREF)) return VT_EMPTY;
-        else return static_cast<VARTYPE>(pointee | VT_BYREF);
+        if constexpr (pointee == VT_EMPTY || (pointee & VT_BYREF))
+            return VT_EMPTY;
+        else
+            return static_cast<VARTYPE>(pointee | VT_BYREF);
     } else {
         return VT_EMPTY;
     }
@@ -190,7 +203,8 @@ constexpr void DescribeParams(DISPMEMBER& m, std::initializer_list<DispParamSpec
         }
         VARTYPE base = static_cast<VARTYPE>(kinds[i] & ~VT_BYREF);
         VARTYPE named = static_cast<VARTYPE>(spec.vt & ~VT_BYREF);
-        if (spec.vt != VT_EMPTY && !SameStorage(base, named)) throw "the kind named does not fit the C++ type";
+        if (spec.vt != VT_EMPTY && !SameStorage(base, named))
+            throw "the kind named does not fit the C++ type";
         if ((spec.flags & (PARAMFLAG_FOUT | PARAMFLAG_FRETVAL)) && !byref)
             throw "an out or return parameter is a pointer";
         if ((spec.flags & PARAMFLAG_FRETVAL) && i + 1 != n) throw "the return parameter comes last";
@@ -212,14 +226,22 @@ class Arg {  // by value: a number, BSTR, DECIMAL or VARIANT
 public:
     HRESULT Load(VARIANTARG& v) {
         using U = std::remove_cv_t<A>;
-        if constexpr (std::is_same_v<U, SHORT>) value_ = v.iVal;
-        else if constexpr (std::is_same_v<U, LONG>) value_ = v.lVal;
-        else if constexpr (std::is_same_v<U, LONGLONG>) value_ = v.llVal;
-        else if constexpr (std::is_same_v<U, double>) value_ = v.dblVal;
-        else if constexpr (std::is_same_v<U, BSTR>) value_ = v.bstrVal;
-        else if constexpr (std::is_same_v<U, DECIMAL>) value_ = v.decVal;
-        else if constexpr (std::is_same_v<U, VARIANT>) value_ = v;
-        else static_assert(std::is_same_v<U, void>, "no automation kind for this parameter type");
+        if constexpr (std::is_same_v<U, SHORT>)
+            value_ = v.iVal;
+        else if constexpr (std::is_same_v<U, LONG>)
+            value_ = v.lVal;
+        else if constexpr (std::is_same_v<U, LONGLONG>)
+            value_ = v.llVal;
+        else if constexpr (std::is_same_v<U, double>)
+            value_ = v.dblVal;
+        else if constexpr (std::is_same_v<U, BSTR>)
+            value_ = v.bstrVal;
+        else if constexpr (std::is_same_v<U, DECIMAL>)
+            value_ = v.decVal;
+        else if constexpr (std::is_same_v<U, VARIANT>)
+            value_ = v;
+        else
+            static_assert(std::is_same_v<U, void>, "no automation kind for this parameter type");
         return S_OK;
     }
     A Get() { return value_; }
@@ -230,7 +252,7 @@ private:
 };
 
 template <class I>
-    requires std::is_base_of_v<IUnknown, I>
+requires std::is_base_of_v<IUnknown, I>
 class Arg<I*> {  // an interface by value: asked for I unless it is IDispatch or IUnknown
 public:
     ~Arg() {
@@ -254,8 +276,8 @@ private:
 };
 
 template <class P>
-    requires(!kIsInterfacePointer<P*>)
-class Arg<P*> {  // by reference: points into the prepared variant's storage
+requires(
+    !kIsInterfacePointer<P*>) class Arg<P*> {  // by reference: points into the prepared variant's storage
 public:
     HRESULT Load(VARIANTARG& v) {
         if constexpr (kIsInterfacePointer<std::remove_cv_t<P>>) {
@@ -304,7 +326,7 @@ CORVANE_DLLEXPORT HRESULT WINAPI HResultFromCurrentException() noexcept;
 template <auto Method>
 HRESULT Call(void* pvInstance, VARIANTARG* args) {
     using Traits = MemberTraits<decltype(Method)>;
-    return [&]<std::size_t... I>(std::index_sequence<I...>) -> HRESULT {
+    return [&]<std::size_t... I>(std::index_sequence<I...>)->HRESULT {
         try {
             std::tuple<Arg<std::tuple_element_t<I, typename Traits::Args>>...> held;
             HRESULT hr = S_OK;
@@ -317,7 +339,8 @@ HRESULT Call(void* pvInstance, VARIANTARG* args) {
         } catch (...) {
             return HResultFromCurrentException();
         }
-    }(std::make_index_sequence<Traits::arity>{});
+    }
+    (std::make_index_sequence<Traits::arity>{});
 }
 
 template <auto Method>
@@ -331,8 +354,10 @@ consteval DISPMEMBER Member(MEMBERID memid, LPCOLESTR name, INVOKEKIND kind,
     m.wFuncFlags = flags;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         DescribeParams<std::tuple_element_t<I, typename Traits::Args>...>(m, params);
-    }(std::make_index_sequence<Traits::arity>{});
-    if (kind == INVOKE_PROPERTYGET && (m.cParams == 0 || !(m.params[m.cParams - 1].wParamFlags & PARAMFLAG_FRETVAL)))
+    }
+    (std::make_index_sequence<Traits::arity>{});
+    if (kind == INVOKE_PROPERTYGET &&
+        (m.cParams == 0 || !(m.params[m.cParams - 1].wParamFlags & PARAMFLAG_FRETVAL)))
         throw "a property get ends with its return parameter";
     if ((kind == INVOKE_PROPERTYPUT || kind == INVOKE_PROPERTYPUTREF) && m.cParams == 0)
         throw "a property put takes the value";
@@ -346,18 +371,18 @@ consteval DISPMEMBER Member(MEMBERID memid, LPCOLESTR name, INVOKEKIND kind,
 // Method is a pointer to the interface's pure virtual member, e.g.
 // &IAccount::Deposit. flags: FUNCFLAG_FHIDDEN, DISPMEMBER_UNLISTED, ...
 template <auto Method>
-consteval DISPMEMBER DispMethod(MEMBERID memid, LPCOLESTR name, std::initializer_list<DispParamSpec> params = {},
-                                WORD flags = 0) {
+consteval DISPMEMBER DispMethod(MEMBERID memid, LPCOLESTR name,
+                                std::initializer_list<DispParamSpec> params = {}, WORD flags = 0) {
     return corvane::ole::dispatch::Member<Method>(memid, name, INVOKE_FUNC, params, flags);
 }
 template <auto Method>
-consteval DISPMEMBER DispPropGet(MEMBERID memid, LPCOLESTR name, std::initializer_list<DispParamSpec> params = {},
-                                 WORD flags = 0) {
+consteval DISPMEMBER DispPropGet(MEMBERID memid, LPCOLESTR name,
+                                 std::initializer_list<DispParamSpec> params = {}, WORD flags = 0) {
     return corvane::ole::dispatch::Member<Method>(memid, name, INVOKE_PROPERTYGET, params, flags);
 }
 template <auto Method>
-consteval DISPMEMBER DispPropPut(MEMBERID memid, LPCOLESTR name, std::initializer_list<DispParamSpec> params = {},
-                                 WORD flags = 0) {
+consteval DISPMEMBER DispPropPut(MEMBERID memid, LPCOLESTR name,
+                                 std::initializer_list<DispParamSpec> params = {}, WORD flags = 0) {
     return corvane::ole::dispatch::Member<Method>(memid, name, INVOKE_PROPERTYPUT, params, flags);
 }
 template <auto Method>
@@ -369,7 +394,8 @@ consteval DISPMEMBER DispPropPutRef(MEMBERID memid, LPCOLESTR name,
 // The description of Interface (its identifier from __uuidof) with its member
 // table and, optionally, the earlier identifiers it answers to.
 template <class Interface, std::size_t N>
-consteval DISPINTERFACEINFO DispInterface(LPCOLESTR name, const DISPMEMBER (&members)[N], LPCOLESTR doc = nullptr,
+consteval DISPINTERFACEINFO DispInterface(LPCOLESTR name, const DISPMEMBER (&members)[N],
+                                          LPCOLESTR doc = nullptr,
                                           WORD typeFlags = TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION |
                                                            TYPEFLAG_FDISPATCHABLE) {
     return {__uuidof(Interface), name, doc, typeFlags, members, static_cast<UINT>(N), nullptr, 0};
@@ -379,5 +405,6 @@ consteval DISPINTERFACEINFO DispInterface(LPCOLESTR name, const DISPMEMBER (&mem
                                           const DISPALIASINFO (&aliases)[A], LPCOLESTR doc = nullptr,
                                           WORD typeFlags = TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION |
                                                            TYPEFLAG_FDISPATCHABLE) {
-    return {__uuidof(Interface), name, doc, typeFlags, members, static_cast<UINT>(N), aliases, static_cast<UINT>(A)};
+    return {__uuidof(Interface), name, doc, typeFlags, members, static_cast<UINT>(N), aliases,
+            static_cast<UINT>(A)};
 }

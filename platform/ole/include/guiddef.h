@@ -79,9 +79,9 @@ inline constexpr GUID uuid_of = corvane_uuid(UuidTag<T>{});
 
 // Declares the identifier of an interface or class; use it in the namespace
 // where the type is declared:  CORVANE_UUID(IFoo, "0000...-...");
-#define CORVANE_UUID(type, text) \
+#define CORVANE_UUID(type, text)                                                  \
     [[maybe_unused]] consteval GUID corvane_uuid(::corvane::ole::UuidTag<type>) { \
-        return ::corvane::ole::GuidFromLiteral(text); \
+        return ::corvane::ole::GuidFromLiteral(text);                             \
     }
 
 // The identifier declared for a type, as an IID lvalue whose address is a

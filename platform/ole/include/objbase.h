@@ -35,7 +35,8 @@ WINOLEAPI_(void) CoUninitialize();
 // lacks DllGetClassObject; else what DllGetClassObject answers.
 WINOLEAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid, LPVOID* ppv);
 // A new object of rclsid through its class factory.
-WINOLEAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
+WINOLEAPI CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid,
+                           LPVOID* ppv);
 // Unloads every loaded server whose DllCanUnloadNow answers S_OK.
 WINOLEAPI_(void) CoFreeUnusedLibraries();
 

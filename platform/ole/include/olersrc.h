@@ -44,12 +44,13 @@ consteval auto TextBytes(const char (&text)[T]) {
 #define CORVANE_RSRC_CONCAT(a, b) CORVANE_RSRC_CONCAT2(a, b)
 
 // Places a resource in the module: CORVANE_RESOURCE("TYPE", id, std::array<BYTE, N> expression).
-#define CORVANE_RESOURCE(type, id, bytes)                                                              \
+#define CORVANE_RESOURCE(type, id, bytes)                                                             \
     [[gnu::used, gnu::section(".corvane_rsrc"), gnu::aligned(8)]] constexpr auto CORVANE_RSRC_CONCAT( \
         corvane_resource_, __LINE__) = ::corvane::ole::rsrc::Entry(type, id, bytes)
 
 // The module's type library, TYPELIB 1, made from a TYPELIBINFO.
-#define CORVANE_TYPELIB_RESOURCE(lib) CORVANE_RESOURCE("TYPELIB", 1, ::corvane::ole::typelib::LibraryBytes<lib>())
+#define CORVANE_TYPELIB_RESOURCE(lib) \
+    CORVANE_RESOURCE("TYPELIB", 1, ::corvane::ole::typelib::LibraryBytes<lib>())
 
 // The version block's mark of a self-registering server (an empty OLESelfRegister entry).
 #define CORVANE_SELFREGISTER_RESOURCE() \

@@ -157,13 +157,14 @@ consteval auto LibraryBytes() {
 // A library's description: its interfaces and its creatable classes.
 template <std::size_t I, std::size_t C>
 consteval TYPELIBINFO DispTypeLib(const GUID& libid, WORD major, WORD minor, LPCOLESTR name,
-                                  const DISPINTERFACEINFO* const (&interfaces)[I], const COCLASSINFO (&classes)[C],
-                                  LPCOLESTR doc = nullptr) {
+                                  const DISPINTERFACEINFO* const (&interfaces)[I],
+                                  const COCLASSINFO (&classes)[C], LPCOLESTR doc = nullptr) {
     return {libid, major, minor, name, doc, interfaces, static_cast<UINT>(I), classes, static_cast<UINT>(C)};
 }
 
 // A creatable class (its identifier from __uuidof) with its default interface.
 template <class Class>
-consteval COCLASSINFO DispCoClass(LPCOLESTR name, const DISPINTERFACEINFO& defaultInterface, LPCOLESTR doc = nullptr) {
+consteval COCLASSINFO DispCoClass(LPCOLESTR name, const DISPINTERFACEINFO& defaultInterface,
+                                  LPCOLESTR doc = nullptr) {
     return {__uuidof(Class), name, doc, TYPEFLAG_FCANCREATE, &defaultInterface};
 }

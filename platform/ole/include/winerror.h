@@ -9,7 +9,7 @@ typedef LONG SCODE;
 
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
-#define HRESULT_CODE(hr) ((hr) & 0xFFFF)
+#define HRESULT_CODE(hr) ((hr)&0xFFFF)
 #define HRESULT_FACILITY(hr) (((hr) >> 16) & 0x1FFF)
 #define SEVERITY_SUCCESS 0
 #define SEVERITY_ERROR 1
@@ -24,7 +24,8 @@ typedef LONG SCODE;
 
 // A Win32 error code as an HRESULT (0 stays S_OK).
 constexpr HRESULT HRESULT_FROM_WIN32(DWORD code) {
-    return (HRESULT)code <= 0 ? (HRESULT)code : (HRESULT)((code & 0x0000FFFF) | (FACILITY_WIN32 << 16) | 0x80000000);
+    return (HRESULT)code <= 0 ? (HRESULT)code
+                              : (HRESULT)((code & 0x0000FFFF) | (FACILITY_WIN32 << 16) | 0x80000000);
 }
 
 // Win32 error codes (the registry functions answer these).

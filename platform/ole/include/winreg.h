@@ -43,32 +43,35 @@ struct _SECURITY_ATTRIBUTES;
 
 // Opens lpSubKey below hKey ("A\B\C", or "" for hKey itself), creating what is
 // missing. Close the result with RegCloseKey.
-WINREGAPI LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
-                               REGSAM samDesired, const _SECURITY_ATTRIBUTES* lpSecurityAttributes,
-                               PHKEY phkResult, LPDWORD lpdwDisposition);
+WINREGAPI LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass,
+                                         DWORD dwOptions, REGSAM samDesired,
+                                         const _SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
+                                         LPDWORD lpdwDisposition);
 // Opens an existing key; ERROR_FILE_NOT_FOUND when it does not exist.
-WINREGAPI LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
+WINREGAPI LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                       PHKEY phkResult);
 WINREGAPI LSTATUS WINAPI RegCloseKey(HKEY hKey);
 
 // Sets a REG_SZ value (lpValueName null or "" is the default value). lpData
 // holds cbData bytes of text; a terminating NUL, if counted, is not kept.
-WINREGAPI LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
-                              DWORD cbData);
+WINREGAPI LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
+                                        const BYTE* lpData, DWORD cbData);
 // Reads a value: the type into *lpType, the text and a NUL into lpData, its size
 // (NUL included) into *lpcbData. ERROR_MORE_DATA, with the size needed, when
 // lpData is too small; with lpData null only the size is answered.
 // ERROR_FILE_NOT_FOUND when there is no such value.
-WINREGAPI LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
-                                LPDWORD lpcbData);
+WINREGAPI LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                                          LPBYTE lpData, LPDWORD lpcbData);
 // The dwIndex-th subkey's name (in the order of creation) into lpName of
 // *lpcchName characters (NUL included); *lpcchName becomes the name's length.
 // ERROR_NO_MORE_ITEMS past the last, ERROR_MORE_DATA when lpName is too small.
-WINREGAPI LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
-                             LPSTR lpClass, LPDWORD lpcchClass, _FILETIME* lpftLastWriteTime);
+WINREGAPI LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
+                                       LPDWORD lpReserved, LPSTR lpClass, LPDWORD lpcchClass,
+                                       _FILETIME* lpftLastWriteTime);
 // The dwIndex-th value's name, as RegEnumKeyExA does for keys (the default value
 // is named ""); the type and data as RegQueryValueExA answers them.
 WINREGAPI LSTATUS WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
-                             LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
+                                       LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
 WINREGAPI LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
 // Deletes a key without subkeys (ERROR_ACCESS_DENIED when it has some).
 WINREGAPI LSTATUS WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);

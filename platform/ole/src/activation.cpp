@@ -43,8 +43,8 @@ HRESULT EnterServer(const std::string& path, LPFNGETCLASSOBJECT& out) {
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         const char* why = ::dlerror();
-        std::u16string text = corvane::ole::Utf8ToUtf16("The server " + path + " could not be loaded: " +
-                                                        (why ? why : "unknown reason"));
+        std::u16string text = corvane::ole::Utf8ToUtf16(
+            "The server " + path + " could not be loaded: " + (why ? why : "unknown reason"));
         return SetErrorInfoText(CO_E_DLLNOTFOUND, u"CoGetClassObject", text.c_str());
     }
     auto getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(::dlsym(module, "DllGetClassObject"));
@@ -78,22 +78,26 @@ HRESULT STDAPICALLTYPE CoInitializeEx(LPVOID, DWORD dwCoInit) {
     return S_OK;
 }
 
-HRESULT STDAPICALLTYPE CoInitialize(LPVOID pvReserved) { return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED); }
+HRESULT STDAPICALLTYPE CoInitialize(LPVOID pvReserved) {
+    return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED);
+}
 
 void STDAPICALLTYPE CoUninitialize() {
     if (t_apartment_calls == 0) return;
     if (--t_apartment_calls == 0 && --g_apartments == 0) CoFreeUnusedLibraries();
 }
 
-HRESULT STDAPICALLTYPE CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID, REFIID riid, LPVOID* ppv) {
+HRESULT STDAPICALLTYPE CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID, REFIID riid,
+                                        LPVOID* ppv) {
     if (!ppv) return E_INVALIDARG;
     *ppv = nullptr;
     if (t_apartment_calls == 0) return CO_E_NOTINITIALIZED;
     if (!(dwClsContext & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
     std::string path;
-    LONG status = corvane::ole::ReadRegistryValue("CLSID\\" + corvane::ole::GuidToUtf8(rclsid) + "\\InprocServer32",
-                                                  "", path);
-    if (status != ERROR_SUCCESS || path.empty()) return corvane::ole::RegistryFailure(status, REGDB_E_CLASSNOTREG);
+    LONG status = corvane::ole::ReadRegistryValue(
+        "CLSID\\" + corvane::ole::GuidToUtf8(rclsid) + "\\InprocServer32", "", path);
+    if (status != ERROR_SUCCESS || path.empty())
+        return corvane::ole::RegistryFailure(status, REGDB_E_CLASSNOTREG);
     LPFNGETCLASSOBJECT getClassObject = nullptr;
     HRESULT hr = EnterServer(path, getClassObject);
     if (FAILED(hr)) return hr;
@@ -107,7 +111,8 @@ HRESULT STDAPICALLTYPE CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DW
     if (!ppv) return E_INVALIDARG;
     *ppv = nullptr;
     IClassFactory* factory = nullptr;
-    HRESULT hr = CoGetClassObject(rclsid, dwClsContext, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    HRESULT hr = CoGetClassObject(rclsid, dwClsContext, nullptr, IID_IClassFactory,
+                                  reinterpret_cast<void**>(&factory));
     if (FAILED(hr)) return hr;
     hr = factory->CreateInstance(pUnkOuter, riid, ppv);
     factory->Release();
@@ -130,7 +135,8 @@ HRESULT STDAPICALLTYPE CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
     if (!lpszProgID || !lpclsid) return E_INVALIDARG;
     if (lpszProgID[0] == u'{') return CLSIDFromString(lpszProgID, lpclsid);
     std::string text;
-    LONG status = corvane::ole::ReadRegistryValue(corvane::ole::Utf16ToUtf8(lpszProgID) + "\\CLSID", "", text);
+    LONG status =
+        corvane::ole::ReadRegistryValue(corvane::ole::Utf16ToUtf8(lpszProgID) + "\\CLSID", "", text);
     if (status != ERROR_SUCCESS) return corvane::ole::RegistryFailure(status, CO_E_CLASSSTRING);
     return corvane::ole::GuidFromUtf8(text, *lpclsid) ? S_OK : CO_E_CLASSSTRING;
 }
@@ -139,7 +145,8 @@ HRESULT STDAPICALLTYPE ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID) {
     if (!lplpszProgID) return E_INVALIDARG;
     *lplpszProgID = nullptr;
     std::string text;
-    LONG status = corvane::ole::ReadRegistryValue("CLSID\\" + corvane::ole::GuidToUtf8(clsid) + "\\ProgID", "", text);
+    LONG status =
+        corvane::ole::ReadRegistryValue("CLSID\\" + corvane::ole::GuidToUtf8(clsid) + "\\ProgID", "", text);
     if (status != ERROR_SUCCESS) return corvane::ole::RegistryFailure(status, REGDB_E_CLASSNOTREG);
     std::u16string wide = corvane::ole::Utf8ToUtf16(text);
     auto* out = static_cast<LPOLESTR>(CoTaskMemAlloc((wide.size() + 1) * sizeof(OLECHAR)));

@@ -83,7 +83,8 @@ UINT STDAPICALLTYPE SysStringLen(BSTR pbstr) { return SysStringByteLen(pbstr) / 
 
 BSTR STDAPICALLTYPE SysAllocStringFromUTF8(LPCSTR utf8, INT cb) {
     if (!utf8) return nullptr;
-    std::string_view text = cb < 0 ? std::string_view(utf8) : std::string_view(utf8, static_cast<std::size_t>(cb));
+    std::string_view text =
+        cb < 0 ? std::string_view(utf8) : std::string_view(utf8, static_cast<std::size_t>(cb));
     try {
         std::u16string wide = corvane::ole::Utf8ToUtf16(text);
         return AllocateBytes(wide.data(), wide.size() * sizeof(OLECHAR));
@@ -94,7 +95,8 @@ BSTR STDAPICALLTYPE SysAllocStringFromUTF8(LPCSTR utf8, INT cb) {
 
 UINT STDAPICALLTYPE SysStringToUTF8(BSTR bstr, LPSTR buf, UINT cb) {
     try {
-        std::string utf8 = corvane::ole::Utf16ToUtf8(std::u16string_view(bstr ? bstr : u"", SysStringLen(bstr)));
+        std::string utf8 =
+            corvane::ole::Utf16ToUtf8(std::u16string_view(bstr ? bstr : u"", SysStringLen(bstr)));
         const UINT needed = static_cast<UINT>(utf8.size() + 1);
         if (buf && cb >= needed) std::memcpy(buf, utf8.c_str(), needed);
         return needed;

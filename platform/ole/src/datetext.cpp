@@ -51,8 +51,9 @@ std::optional<DATE> DateFromText(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     std::size_t at = 0;
     unsigned year, month, day, hour = 0, minute = 0, second = 0;
-    if (!ReadNumber(text, at, 4, year) || at >= text.size() || text[at++] != '-' || !ReadNumber(text, at, 2, month) ||
-        at >= text.size() || text[at++] != '-' || !ReadNumber(text, at, 2, day))
+    if (!ReadNumber(text, at, 4, year) || at >= text.size() || text[at++] != '-' ||
+        !ReadNumber(text, at, 2, month) || at >= text.size() || text[at++] != '-' ||
+        !ReadNumber(text, at, 2, day))
         return std::nullopt;
     if (at < text.size()) {
         if (text[at] != ' ' && text[at] != 'T') return std::nullopt;
@@ -90,8 +91,8 @@ std::optional<std::string> DateToText(DATE date) {
     if (seconds == 0)
         std::snprintf(text, sizeof text, "%04lld-%02u-%02u", year, month, day);
     else
-        std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02lld:%02lld:%02lld", year, month, day, seconds / 3600,
-                      seconds / 60 % 60, seconds % 60);
+        std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02lld:%02lld:%02lld", year, month, day,
+                      seconds / 3600, seconds / 60 % 60, seconds % 60);
     return std::string(text);
 }
 

@@ -154,8 +154,8 @@ bool RoundDecimalToInteger(const DECIMAL& value, bool& negative, Magnitude& magn
 
 using corvane::ole::DecimalFromText;
 using corvane::ole::DecimalToText;
-using corvane::ole::MakeDecimal;
 using corvane::ole::Magnitude;
+using corvane::ole::MakeDecimal;
 
 HRESULT STDAPICALLTYPE VarDecFromStr(LPCOLESTR strIn, LCID, ULONG, DECIMAL* pdecOut) {
     if (!strIn || !pdecOut) return E_INVALIDARG;
@@ -217,12 +217,16 @@ HRESULT STDAPICALLTYPE VarDecCmp(const DECIMAL* pdecLeft, const DECIMAL* pdecRig
     if (pdecLeft->scale > DECIMAL_MAX_SCALE || pdecRight->scale > DECIMAL_MAX_SCALE) return E_INVALIDARG;
     // Both as digits with 28 places after the point, then compared as texts.
     auto aligned = [](const DECIMAL& d) {
-        std::string digits = corvane::ole::MagnitudeOf(d) == 0 ? "0" : DecimalToText(MakeDecimal(false, corvane::ole::MagnitudeOf(d), 0));
+        std::string digits = corvane::ole::MagnitudeOf(d) == 0
+                                 ? "0"
+                                 : DecimalToText(MakeDecimal(false, corvane::ole::MagnitudeOf(d), 0));
         digits.append(static_cast<std::size_t>(DECIMAL_MAX_SCALE - d.scale), '0');
         return digits;
     };
-    const bool leftNegative = corvane::ole::IsNegative(*pdecLeft) && corvane::ole::MagnitudeOf(*pdecLeft) != 0;
-    const bool rightNegative = corvane::ole::IsNegative(*pdecRight) && corvane::ole::MagnitudeOf(*pdecRight) != 0;
+    const bool leftNegative =
+        corvane::ole::IsNegative(*pdecLeft) && corvane::ole::MagnitudeOf(*pdecLeft) != 0;
+    const bool rightNegative =
+        corvane::ole::IsNegative(*pdecRight) && corvane::ole::MagnitudeOf(*pdecRight) != 0;
     std::string a = aligned(*pdecLeft), b = aligned(*pdecRight);
     int magnitudeOrder = a.size() != b.size() ? (a.size() < b.size() ? -1 : 1) : a.compare(b);
     magnitudeOrder = magnitudeOrder < 0 ? -1 : (magnitudeOrder > 0 ? 1 : 0);

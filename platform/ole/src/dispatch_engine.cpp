@@ -10,10 +10,14 @@ namespace {
 
 bool Accepts(WORD wFlags, INVOKEKIND kind) {
     switch (kind) {
-        case INVOKE_FUNC: return wFlags & DISPATCH_METHOD;
-        case INVOKE_PROPERTYGET: return wFlags & DISPATCH_PROPERTYGET;
-        case INVOKE_PROPERTYPUT: return wFlags & DISPATCH_PROPERTYPUT;
-        case INVOKE_PROPERTYPUTREF: return wFlags & DISPATCH_PROPERTYPUTREF;
+        case INVOKE_FUNC:
+            return wFlags & DISPATCH_METHOD;
+        case INVOKE_PROPERTYGET:
+            return wFlags & DISPATCH_PROPERTYGET;
+        case INVOKE_PROPERTYPUT:
+            return wFlags & DISPATCH_PROPERTYPUT;
+        case INVOKE_PROPERTYPUTREF:
+            return wFlags & DISPATCH_PROPERTYPUTREF;
     }
     return false;
 }
@@ -61,7 +65,8 @@ HRESULT PreparedCall::Prepare(const MemberData& member, DISPPARAMS& params, UINT
     const bool isPut = member.invkind == INVOKE_PROPERTYPUT || member.invkind == INVOKE_PROPERTYPUTREF;
     const std::size_t inputs = count_ - (hasRetval ? 1 : 0);
     if (params.cArgs > 0 && !params.rgvarg) return E_INVALIDARG;
-    if (params.cNamedArgs > params.cArgs || (params.cNamedArgs && !params.rgdispidNamedArgs)) return E_INVALIDARG;
+    if (params.cNamedArgs > params.cArgs || (params.cNamedArgs && !params.rgdispidNamedArgs))
+        return E_INVALIDARG;
 
     // Which argument goes to which parameter: named ones first in rgvarg, the
     // positional ones after them, last argument first.

@@ -39,7 +39,10 @@ bool GuidFromText(std::u16string_view text, GUID& out) {
         value = 0;
         for (int i = 0; i < digits; ++i, ++at) {
             char16_t c = text[at];
-            int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+            int d = c >= u'0' && c <= u'9'   ? c - u'0'
+                    : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                    : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                             : -1;
             if (d < 0) return false;
             value = value * 16 + static_cast<unsigned>(d);
         }

@@ -46,7 +46,8 @@ _variant_t WINAPI _com_invoke_by_name(IDispatch* object, LPCOLESTR name, WORD wF
     hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, wFlags, &params, &result, &excep, &argErr);
     if (hr == DISP_E_EXCEPTION) {
         if (excep.pfnDeferredFillIn) excep.pfnDeferredFillIn(&excep);
-        HRESULT code = FAILED(excep.scode) ? excep.scode : (excep.wCode ? MAKE_HRESULT(1, FACILITY_ITF, excep.wCode) : hr);
+        HRESULT code = FAILED(excep.scode) ? excep.scode
+                                           : (excep.wCode ? MAKE_HRESULT(1, FACILITY_ITF, excep.wCode) : hr);
         IErrorInfo* info = MakeErrorInfo(excep.bstrSource, excep.bstrDescription);
         SysFreeString(excep.bstrSource);
         SysFreeString(excep.bstrDescription);

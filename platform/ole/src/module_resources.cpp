@@ -25,8 +25,10 @@ class File {
 public:
     explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
         struct stat info;
-        if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = static_cast<std::size_t>(info.st_size);
-        else if (fd_ >= 0) ::close(fd_), fd_ = -1;
+        if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode))
+            size_ = static_cast<std::size_t>(info.st_size);
+        else if (fd_ >= 0)
+            ::close(fd_), fd_ = -1;
     }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -60,7 +62,8 @@ HRESULT FindSection(const File& file, std::vector<BYTE>& section) {
         header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shstrndx >= header.e_shnum)
         return TYPE_E_INVDATAREAD;
     auto sectionHeader = [&](std::size_t index, Elf64_Shdr& out) {
-        return file.Read(static_cast<std::size_t>(header.e_shoff) + index * sizeof(Elf64_Shdr), &out, sizeof out);
+        return file.Read(static_cast<std::size_t>(header.e_shoff) + index * sizeof(Elf64_Shdr), &out,
+                         sizeof out);
     };
     Elf64_Shdr names;
     if (!sectionHeader(header.e_shstrndx, names) || names.sh_size > kMaxSection) return TYPE_E_INVDATAREAD;
@@ -70,7 +73,8 @@ HRESULT FindSection(const File& file, std::vector<BYTE>& section) {
     for (std::size_t i = 0; i < header.e_shnum; ++i) {
         Elf64_Shdr entry;
         if (!sectionHeader(i, entry)) return TYPE_E_INVDATAREAD;
-        if (entry.sh_name >= nameTable.size() - 1 || std::strcmp(&nameTable[entry.sh_name], kSectionName) != 0)
+        if (entry.sh_name >= nameTable.size() - 1 ||
+            std::strcmp(&nameTable[entry.sh_name], kSectionName) != 0)
             continue;
         if (entry.sh_type == SHT_NOBITS || entry.sh_size > kMaxSection) return TYPE_E_INVDATAREAD;
         section.resize(static_cast<std::size_t>(entry.sh_size));
@@ -128,7 +132,8 @@ HRESULT ReadWholeFile(const std::string& path, std::vector<BYTE>& out) {
 
 }  // namespace corvane::ole
 
-HRESULT STDAPICALLTYPE ReadModuleResource(LPCSTR szFile, LPCSTR type, DWORD id, BYTE** ppData, DWORD* pcbData) {
+HRESULT STDAPICALLTYPE ReadModuleResource(LPCSTR szFile, LPCSTR type, DWORD id, BYTE** ppData,
+                                          DWORD* pcbData) {
     if (!szFile || !type || !ppData || !pcbData) return E_INVALIDARG;
     *ppData = nullptr;
     *pcbData = 0;

@@ -176,7 +176,8 @@ LSTATUS WINAPI RegCloseKey(HKEY hKey) {
 LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
                               DWORD cbData) {
     if (dwType != REG_SZ || (!lpData && cbData)) return ERROR_INVALID_PARAMETER;
-    std::string text(reinterpret_cast<const char*>(lpData ? lpData : reinterpret_cast<const BYTE*>("")), cbData);
+    std::string text(reinterpret_cast<const char*>(lpData ? lpData : reinterpret_cast<const BYTE*>("")),
+                     cbData);
     if (!text.empty() && text.back() == '\0') text.pop_back();
     std::string name = lpValueName ? lpValueName : "";
     return ChangeKeyOf(hKey, [&](Key&, Key& key, bool& changed) -> LONG {
@@ -201,8 +202,8 @@ LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD 
     });
 }
 
-LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD, LPSTR, LPDWORD,
-                             _FILETIME*) {
+LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD, LPSTR,
+                             LPDWORD, _FILETIME*) {
     return ReadKey(hKey, nullptr, [&](Key& key) -> LONG {
         if (dwIndex >= key.subkeys.size()) return ERROR_NO_MORE_ITEMS;
         return AnswerName(key.subkeys[dwIndex]->name, lpName, lpcchName);

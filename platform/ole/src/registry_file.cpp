@@ -14,11 +14,21 @@ void AppendQuoted(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
                     char hex[8];
@@ -48,17 +58,30 @@ std::optional<std::string> ReadQuoted(std::string_view line, std::size_t& at) {
         }
         if (++at >= line.size()) return std::nullopt;
         switch (line[at]) {
-            case '\\': text += '\\'; break;
-            case '"': text += '"'; break;
-            case 'n': text += '\n'; break;
-            case 'r': text += '\r'; break;
-            case 't': text += '\t'; break;
+            case '\\':
+                text += '\\';
+                break;
+            case '"':
+                text += '"';
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case 't':
+                text += '\t';
+                break;
             case 'x': {
                 if (at + 2 >= line.size()) return std::nullopt;
                 int value = 0;
                 for (int k = 1; k <= 2; ++k) {
                     char h = line[at + k];
-                    int d = h >= '0' && h <= '9' ? h - '0' : h >= 'A' && h <= 'F' ? h - 'A' + 10 : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+                    int d = h >= '0' && h <= '9'   ? h - '0'
+                            : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                            : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                                   : -1;
                     if (d < 0) return std::nullopt;
                     value = value * 16 + d;
                 }
@@ -66,7 +89,8 @@ std::optional<std::string> ReadQuoted(std::string_view line, std::size_t& at) {
                 at += 2;
                 break;
             }
-            default: return std::nullopt;
+            default:
+                return std::nullopt;
         }
     }
     return std::nullopt;

@@ -10,8 +10,8 @@ LONG ReadRegistryValue(const std::string& keyPath, const std::string& valueName,
     status = RegQueryValueExA(key, valueName.c_str(), nullptr, nullptr, nullptr, &size);
     if (status == ERROR_SUCCESS) {
         std::string text(size, '\0');
-        status = RegQueryValueExA(key, valueName.c_str(), nullptr, nullptr, reinterpret_cast<LPBYTE>(text.data()),
-                                  &size);
+        status = RegQueryValueExA(key, valueName.c_str(), nullptr, nullptr,
+                                  reinterpret_cast<LPBYTE>(text.data()), &size);
         if (status == ERROR_SUCCESS) {
             text.resize(size ? size - 1 : 0);
             out = std::move(text);
@@ -23,8 +23,8 @@ LONG ReadRegistryValue(const std::string& keyPath, const std::string& valueName,
 
 LONG WriteRegistryValue(const std::string& keyPath, const std::string& valueName, const std::string& value) {
     HKEY key = nullptr;
-    LONG status = RegCreateKeyExA(HKEY_CLASSES_ROOT, keyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                                  nullptr);
+    LONG status =
+        RegCreateKeyExA(HKEY_CLASSES_ROOT, keyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS) return status;
     status = RegSetValueExA(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                             static_cast<DWORD>(value.size() + 1));
@@ -60,7 +60,8 @@ LONG DeleteRegistryTree(const std::string& keyPath) {
 }
 
 HRESULT RegistryFailure(LONG status, HRESULT otherwise) {
-    if (status == ERROR_REGISTRY_CORRUPT || status == ERROR_REGISTRY_IO_FAILED) return HRESULT_FROM_WIN32(status);
+    if (status == ERROR_REGISTRY_CORRUPT || status == ERROR_REGISTRY_IO_FAILED)
+        return HRESULT_FROM_WIN32(status);
     return otherwise;
 }
 

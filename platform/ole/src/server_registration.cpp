@@ -49,7 +49,8 @@ HRESULT Describe(const std::string& path, ITypeLib*& lib, TLIBATTR& attr, std::s
     for (UINT i = 0; i < lib->GetTypeInfoCount(); ++i) {
         TYPEKIND kind;
         ITypeInfo* info = nullptr;
-        if (FAILED(lib->GetTypeInfoType(i, &kind)) || kind != TKIND_COCLASS || FAILED(lib->GetTypeInfo(i, &info)))
+        if (FAILED(lib->GetTypeInfoType(i, &kind)) || kind != TKIND_COCLASS ||
+            FAILED(lib->GetTypeInfo(i, &info)))
             continue;
         TYPEATTR* typeAttr = nullptr;
         BSTR className = nullptr;
@@ -67,8 +68,8 @@ HRESULT Describe(const std::string& path, ITypeLib*& lib, TLIBATTR& attr, std::s
 }
 
 HRESULT Fail(HRESULT hr, HRESULT cause) {
-    std::u16string text = corvane::ole::Utf8ToUtf16(std::string(HResultDescription(hr)) + ": " +
-                                                    HResultDescription(cause));
+    std::u16string text =
+        corvane::ole::Utf8ToUtf16(std::string(HResultDescription(hr)) + ": " + HResultDescription(cause));
     return SetErrorInfoText(hr, u"DllRegisterServer", text.c_str());
 }
 

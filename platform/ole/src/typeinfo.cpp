@@ -141,13 +141,13 @@ public:
     STDMETHODIMP GetIDsOfNames(LPOLESTR* rgszNames, UINT cNames, MEMBERID* pMemId) override {
         return NamesToIds(type_, rgszNames, cNames, pMemId);
     }
-    STDMETHODIMP Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
-                        EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
+    STDMETHODIMP Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags, DISPPARAMS* pDispParams,
+                        VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
         return InvokeMember(type_, pvInstance, memid, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
     }
 
-    STDMETHODIMP GetDocumentation(MEMBERID memid, BSTR* pBstrName, BSTR* pBstrDocString, DWORD* pdwHelpContext,
-                                  BSTR* pBstrHelpFile) override {
+    STDMETHODIMP GetDocumentation(MEMBERID memid, BSTR* pBstrName, BSTR* pBstrDocString,
+                                  DWORD* pdwHelpContext, BSTR* pBstrHelpFile) override {
         const std::u16string* name = nullptr;
         const std::u16string* doc = nullptr;
         if (memid == MEMBERID_NIL) {

@@ -25,7 +25,9 @@ std::string VersionText(WORD major, WORD minor) {
     return text;
 }
 
-std::string TextOf(BSTR text) { return Utf16ToUtf8(std::u16string_view(text ? text : u"", SysStringLen(text))); }
+std::string TextOf(BSTR text) {
+    return Utf16ToUtf8(std::u16string_view(text ? text : u"", SysStringLen(text)));
+}
 
 HRESULT LoadLibraryData(const std::string& path, std::shared_ptr<const corvane::ole::LibData>& out) {
     std::vector<BYTE> bytes;
@@ -65,7 +67,8 @@ HRESULT STDAPICALLTYPE LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib) {
     return *pptlib ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT STDAPICALLTYPE LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID, ITypeLib** pptlib) {
+HRESULT STDAPICALLTYPE LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID,
+                                      ITypeLib** pptlib) {
     if (!pptlib) return E_INVALIDARG;
     *pptlib = nullptr;
     std::string path;
@@ -96,9 +99,12 @@ HRESULT STDAPICALLTYPE RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LP
         std::string helpDir = szHelpDir ? Utf16ToUtf8(szHelpDir) : path.substr(0, path.find_last_of('/') + 1);
         const std::string libKey = "TypeLib\\" + GuidToUtf8(libid) + "\\" + version;
         LONG status = corvane::ole::WriteRegistryValue(libKey, "", title);
-        if (status == ERROR_SUCCESS) status = corvane::ole::WriteRegistryValue(libKey + "\\FLAGS", "", std::to_string(flags));
-        if (status == ERROR_SUCCESS) status = corvane::ole::WriteRegistryValue(libKey + "\\0\\win32", "", path);
-        if (status == ERROR_SUCCESS) status = corvane::ole::WriteRegistryValue(libKey + "\\HELPDIR", "", helpDir);
+        if (status == ERROR_SUCCESS)
+            status = corvane::ole::WriteRegistryValue(libKey + "\\FLAGS", "", std::to_string(flags));
+        if (status == ERROR_SUCCESS)
+            status = corvane::ole::WriteRegistryValue(libKey + "\\0\\win32", "", path);
+        if (status == ERROR_SUCCESS)
+            status = corvane::ole::WriteRegistryValue(libKey + "\\HELPDIR", "", helpDir);
         if (status != ERROR_SUCCESS) return RegistryResult(status);
 
         // Interfaces and their aliases, marshalled (were there marshalling) by
@@ -106,8 +112,8 @@ HRESULT STDAPICALLTYPE RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LP
         const std::string proxy = "{00020424-0000-0000-C000-000000000046}";
         for (UINT i = 0; i < ptlib->GetTypeInfoCount(); ++i) {
             TYPEKIND kind;
-            if (FAILED(ptlib->GetTypeInfoType(i, &kind)) || (kind != TKIND_DISPATCH && kind != TKIND_INTERFACE &&
-                                                              kind != TKIND_ALIAS))
+            if (FAILED(ptlib->GetTypeInfoType(i, &kind)) ||
+                (kind != TKIND_DISPATCH && kind != TKIND_INTERFACE && kind != TKIND_ALIAS))
                 continue;
             ITypeInfo* info = nullptr;
             if (FAILED(ptlib->GetTypeInfo(i, &info))) continue;
@@ -123,9 +129,12 @@ HRESULT STDAPICALLTYPE RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LP
             const std::string key = "Interface\\" + GuidToUtf8(iid);
             status = corvane::ole::WriteRegistryValue(key, "", TextOf(typeName));
             SysFreeString(typeName);
-            if (status == ERROR_SUCCESS) status = corvane::ole::WriteRegistryValue(key + "\\ProxyStubClsid32", "", proxy);
-            if (status == ERROR_SUCCESS) status = corvane::ole::WriteRegistryValue(key + "\\TypeLib", "", GuidToUtf8(libid));
-            if (status == ERROR_SUCCESS) status = corvane::ole::WriteRegistryValue(key + "\\TypeLib", "Version", version);
+            if (status == ERROR_SUCCESS)
+                status = corvane::ole::WriteRegistryValue(key + "\\ProxyStubClsid32", "", proxy);
+            if (status == ERROR_SUCCESS)
+                status = corvane::ole::WriteRegistryValue(key + "\\TypeLib", "", GuidToUtf8(libid));
+            if (status == ERROR_SUCCESS)
+                status = corvane::ole::WriteRegistryValue(key + "\\TypeLib", "Version", version);
             if (status != ERROR_SUCCESS) return RegistryResult(status);
         }
         return S_OK;
@@ -149,7 +158,8 @@ HRESULT STDAPICALLTYPE UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVe
                 if (!typeLib) continue;
                 std::string* owner = typeLib->FindValue("");
                 std::string* owned = typeLib->FindValue("Version");
-                if (owner && owned && corvane::ole::EqualsIgnoringAsciiCase(*owner, libText) && *owned == version)
+                if (owner && owned && corvane::ole::EqualsIgnoringAsciiCase(*owner, libText) &&
+                    *owned == version)
                     interfaces.push_back(key->name);
             }
         }
@@ -162,7 +172,8 @@ HRESULT STDAPICALLTYPE UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVe
         if ((status = corvane::ole::DeleteRegistryTree(libKey + "\\" + version)) != ERROR_SUCCESS)
             return RegistryResult(status);
         std::vector<std::string> versions;
-        if ((status = corvane::ole::ListRegistrySubkeys(libKey, versions)) != ERROR_SUCCESS) return RegistryResult(status);
+        if ((status = corvane::ole::ListRegistrySubkeys(libKey, versions)) != ERROR_SUCCESS)
+            return RegistryResult(status);
         if (versions.empty()) status = corvane::ole::DeleteRegistryTree(libKey);
         return RegistryResult(status);
     } catch (const std::bad_alloc&) {
@@ -185,7 +196,8 @@ HRESULT STDAPICALLTYPE CreateDispTypeInfoFromTable(const DISPINTERFACEINFO* pinf
             if (next >= members.size()) return E_INVALIDARG;
             members[next++].call = pinfo->members[i].pfnCall;
         }
-        *pptinfo = corvane::ole::NewTypeInfo(std::make_shared<const corvane::ole::LibData>(std::move(*lib)), 0);
+        *pptinfo =
+            corvane::ole::NewTypeInfo(std::make_shared<const corvane::ole::LibData>(std::move(*lib)), 0);
         return *pptinfo ? S_OK : E_OUTOFMEMORY;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -194,13 +206,15 @@ HRESULT STDAPICALLTYPE CreateDispTypeInfoFromTable(const DISPINTERFACEINFO* pinf
     }
 }
 
-HRESULT STDAPICALLTYPE DispGetIDsOfNames(ITypeInfo* ptinfo, OLECHAR** rgszNames, UINT cNames, DISPID* rgdispid) {
+HRESULT STDAPICALLTYPE DispGetIDsOfNames(ITypeInfo* ptinfo, OLECHAR** rgszNames, UINT cNames,
+                                         DISPID* rgdispid) {
     if (!ptinfo) return E_INVALIDARG;
     return ptinfo->GetIDsOfNames(rgszNames, cNames, rgdispid);
 }
 
 HRESULT STDAPICALLTYPE DispInvoke(void* _this, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags,
-                                  DISPPARAMS* pparams, VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr) {
+                                  DISPPARAMS* pparams, VARIANT* pvarResult, EXCEPINFO* pexcepinfo,
+                                  UINT* puArgErr) {
     if (!ptinfo) return E_INVALIDARG;
     return ptinfo->Invoke(_this, dispidMember, wFlags, pparams, pvarResult, pexcepinfo, puArgErr);
 }

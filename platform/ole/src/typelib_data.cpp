@@ -55,8 +55,18 @@ private:
 
 bool KnownParamKind(VARTYPE vt) {
     switch (vt & ~VT_BYREF) {
-        case VT_I2: case VT_I4: case VT_I8: case VT_R8: case VT_DATE: case VT_BSTR: case VT_DISPATCH:
-        case VT_ERROR: case VT_BOOL: case VT_VARIANT: case VT_UNKNOWN: case VT_DECIMAL:
+        case VT_I2:
+        case VT_I4:
+        case VT_I8:
+        case VT_R8:
+        case VT_DATE:
+        case VT_BSTR:
+        case VT_DISPATCH:
+        case VT_ERROR:
+        case VT_BOOL:
+        case VT_VARIANT:
+        case VT_UNKNOWN:
+        case VT_DECIMAL:
             return (vt & ~(VT_BYREF | VT_TYPEMASK)) == 0;
         default:
             return false;
@@ -84,7 +94,8 @@ bool ReadMembers(Reader& in, TypeData& type) {
             param.vt = static_cast<VARTYPE>(in.U16());
             param.flags = static_cast<USHORT>(in.U16());
             if (!KnownParamKind(param.vt)) return false;
-            if ((param.flags & PARAMFLAG_FRETVAL) && (p + 1 != params || !(param.vt & VT_BYREF))) return false;
+            if ((param.flags & PARAMFLAG_FRETVAL) && (p + 1 != params || !(param.vt & VT_BYREF)))
+                return false;
             m.params.push_back(std::move(param));
         }
         if ((m.invkind == INVOKE_PROPERTYPUT || m.invkind == INVOKE_PROPERTYPUTREF) &&
@@ -98,7 +109,8 @@ bool ReadMembers(Reader& in, TypeData& type) {
 }  // namespace
 
 std::optional<LibData> ParseTypeLib(const BYTE* data, std::size_t size) {
-    if (!data || size < 6 || data[0] != 'C' || data[1] != 'V' || data[2] != 'T' || data[3] != 'L') return std::nullopt;
+    if (!data || size < 6 || data[0] != 'C' || data[1] != 'V' || data[2] != 'T' || data[3] != 'L')
+        return std::nullopt;
     Reader in(data + 4, size - 4);
     if (in.U16() != typelib::kFormat) return std::nullopt;
     LibData lib;
@@ -139,7 +151,9 @@ std::optional<LibData> ParseTypeLib(const BYTE* data, std::size_t size) {
     }
     if (!in.ok() || !in.atEnd()) return std::nullopt;
     // References lead to interfaces of this library.
-    auto isInterface = [&](WORD index) { return index < lib.types.size() && lib.types[index].kind == TKIND_DISPATCH; };
+    auto isInterface = [&](WORD index) {
+        return index < lib.types.size() && lib.types[index].kind == TKIND_DISPATCH;
+    };
     for (const auto& type : lib.types) {
         if (type.kind == TKIND_ALIAS && !isInterface(type.aliasOf)) return std::nullopt;
         for (const auto& [index, flags] : type.implTypes)

@@ -16,9 +16,27 @@ namespace {
 
 bool IsKnownBase(VARTYPE vt) {
     switch (vt) {
-        case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_DATE:
-        case VT_BSTR: case VT_DISPATCH: case VT_ERROR: case VT_BOOL: case VT_UNKNOWN: case VT_DECIMAL:
-        case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_I8: case VT_UI8: case VT_INT: case VT_UINT:
+        case VT_EMPTY:
+        case VT_NULL:
+        case VT_I2:
+        case VT_I4:
+        case VT_R4:
+        case VT_R8:
+        case VT_DATE:
+        case VT_BSTR:
+        case VT_DISPATCH:
+        case VT_ERROR:
+        case VT_BOOL:
+        case VT_UNKNOWN:
+        case VT_DECIMAL:
+        case VT_I1:
+        case VT_UI1:
+        case VT_UI2:
+        case VT_UI4:
+        case VT_I8:
+        case VT_UI8:
+        case VT_INT:
+        case VT_UINT:
             return true;
         default:
             return false;
@@ -51,16 +69,44 @@ HRESULT Dereference(const VARIANT& src, VARIANT& out) {
         case VT_DECIMAL:
             out.decVal = *src.pdecVal;
             break;
-        case VT_I2: case VT_BOOL: case VT_UI2: out.iVal = *src.piVal; break;
-        case VT_I4: case VT_ERROR: case VT_INT: case VT_UI4: case VT_UINT: out.lVal = *src.plVal; break;
-        case VT_R4: out.fltVal = *src.pfltVal; break;
-        case VT_I1: case VT_UI1: out.bVal = *src.pbVal; break;
-        case VT_R8: case VT_DATE: out.dblVal = *src.pdblVal; break;
-        case VT_I8: case VT_UI8: out.llVal = *src.pllVal; break;
-        case VT_BSTR: out.bstrVal = *src.pbstrVal; break;
-        case VT_DISPATCH: out.pdispVal = *src.ppdispVal; break;
-        case VT_UNKNOWN: out.punkVal = *src.ppunkVal; break;
-        default: return DISP_E_BADVARTYPE;
+        case VT_I2:
+        case VT_BOOL:
+        case VT_UI2:
+            out.iVal = *src.piVal;
+            break;
+        case VT_I4:
+        case VT_ERROR:
+        case VT_INT:
+        case VT_UI4:
+        case VT_UINT:
+            out.lVal = *src.plVal;
+            break;
+        case VT_R4:
+            out.fltVal = *src.pfltVal;
+            break;
+        case VT_I1:
+        case VT_UI1:
+            out.bVal = *src.pbVal;
+            break;
+        case VT_R8:
+        case VT_DATE:
+            out.dblVal = *src.pdblVal;
+            break;
+        case VT_I8:
+        case VT_UI8:
+            out.llVal = *src.pllVal;
+            break;
+        case VT_BSTR:
+            out.bstrVal = *src.pbstrVal;
+            break;
+        case VT_DISPATCH:
+            out.pdispVal = *src.ppdispVal;
+            break;
+        case VT_UNKNOWN:
+            out.punkVal = *src.ppunkVal;
+            break;
+        default:
+            return DISP_E_BADVARTYPE;
     }
     out.vt = base;
     return S_OK;
@@ -77,7 +123,8 @@ struct Number {
 };
 
 HRESULT NumberFromText(const VARIANT& v, Number& out, VARTYPE target) {
-    std::string text = corvane::ole::Utf16ToUtf8(std::u16string_view(v.bstrVal ? v.bstrVal : u"", SysStringLen(v.bstrVal)));
+    std::string text =
+        corvane::ole::Utf16ToUtf8(std::u16string_view(v.bstrVal ? v.bstrVal : u"", SysStringLen(v.bstrVal)));
     if (target == VT_DATE) {
         if (auto date = corvane::ole::DateFromText(text)) {
             out.kind = Number::Floating;
@@ -113,24 +160,57 @@ HRESULT NumberFromText(const VARIANT& v, Number& out, VARTYPE target) {
 
 HRESULT NumberOf(const VARIANT& v, Number& out, VARTYPE target) {
     switch (v.vt) {
-        case VT_EMPTY: out.whole = 0; return S_OK;
-        case VT_I2: out.whole = v.iVal; return S_OK;
-        case VT_BOOL: out.whole = v.boolVal ? -1 : 0; return S_OK;
-        case VT_I4: case VT_INT: out.whole = v.lVal; return S_OK;
-        case VT_UI4: case VT_UINT: out.whole = v.ulVal; return S_OK;
-        case VT_I1: out.whole = static_cast<signed char>(v.cVal); return S_OK;
-        case VT_UI1: out.whole = v.bVal; return S_OK;
-        case VT_UI2: out.whole = v.uiVal; return S_OK;
-        case VT_I8: out.whole = v.llVal; return S_OK;
+        case VT_EMPTY:
+            out.whole = 0;
+            return S_OK;
+        case VT_I2:
+            out.whole = v.iVal;
+            return S_OK;
+        case VT_BOOL:
+            out.whole = v.boolVal ? -1 : 0;
+            return S_OK;
+        case VT_I4:
+        case VT_INT:
+            out.whole = v.lVal;
+            return S_OK;
+        case VT_UI4:
+        case VT_UINT:
+            out.whole = v.ulVal;
+            return S_OK;
+        case VT_I1:
+            out.whole = static_cast<signed char>(v.cVal);
+            return S_OK;
+        case VT_UI1:
+            out.whole = v.bVal;
+            return S_OK;
+        case VT_UI2:
+            out.whole = v.uiVal;
+            return S_OK;
+        case VT_I8:
+            out.whole = v.llVal;
+            return S_OK;
         case VT_UI8:
-            if (v.ullVal > static_cast<ULONGLONG>(std::numeric_limits<long long>::max())) return DISP_E_OVERFLOW;
+            if (v.ullVal > static_cast<ULONGLONG>(std::numeric_limits<long long>::max()))
+                return DISP_E_OVERFLOW;
             out.whole = static_cast<long long>(v.ullVal);
             return S_OK;
-        case VT_R4: out.kind = Number::Floating; out.floating = v.fltVal; return S_OK;
-        case VT_R8: case VT_DATE: out.kind = Number::Floating; out.floating = v.dblVal; return S_OK;
-        case VT_DECIMAL: out.kind = Number::Exact; out.exact = v.decVal; return S_OK;
-        case VT_BSTR: return NumberFromText(v, out, target);
-        default: return DISP_E_TYPEMISMATCH;
+        case VT_R4:
+            out.kind = Number::Floating;
+            out.floating = v.fltVal;
+            return S_OK;
+        case VT_R8:
+        case VT_DATE:
+            out.kind = Number::Floating;
+            out.floating = v.dblVal;
+            return S_OK;
+        case VT_DECIMAL:
+            out.kind = Number::Exact;
+            out.exact = v.decVal;
+            return S_OK;
+        case VT_BSTR:
+            return NumberFromText(v, out, target);
+        default:
+            return DISP_E_TYPEMISMATCH;
     }
 }
 
@@ -189,12 +269,18 @@ std::string TextOfDouble(double value) {
 
 HRESULT TextOf(const VARIANT& v, USHORT flags, std::string& out) {
     switch (v.vt) {
-        case VT_EMPTY: out.clear(); return S_OK;
+        case VT_EMPTY:
+            out.clear();
+            return S_OK;
         case VT_BOOL:
             out = flags & VARIANT_ALPHABOOL ? (v.boolVal ? "True" : "False") : (v.boolVal ? "-1" : "0");
             return S_OK;
-        case VT_R4: out = TextOfDouble(v.fltVal); return S_OK;
-        case VT_R8: out = TextOfDouble(v.dblVal); return S_OK;
+        case VT_R4:
+            out = TextOfDouble(v.fltVal);
+            return S_OK;
+        case VT_R8:
+            out = TextOfDouble(v.dblVal);
+            return S_OK;
         case VT_DATE: {
             auto text = corvane::ole::DateToText(v.date);
             if (!text) return DISP_E_OVERFLOW;
@@ -224,8 +310,8 @@ HRESULT DefaultValue(IDispatch* object, VARIANT& out) {
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     EXCEPINFO excep{};
     VariantInit(&out);
-    HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET | DISPATCH_METHOD,
-                                &none, &out, &excep, nullptr);
+    HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT,
+                                DISPATCH_PROPERTYGET | DISPATCH_METHOD, &none, &out, &excep, nullptr);
     if (hr == DISP_E_EXCEPTION) {
         if (excep.pfnDeferredFillIn) excep.pfnDeferredFillIn(&excep);
         ICreateErrorInfo* create = nullptr;
@@ -315,13 +401,14 @@ HRESULT ConvertPlain(VARIANT& out, const VARIANT& v, USHORT flags, VARTYPE vt, i
             break;
         case VT_I4:
         case VT_INT:
-            if (FAILED(hr = WholeOf(n, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max(), whole)))
+            if (FAILED(hr = WholeOf(n, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max(),
+                                    whole)))
                 return hr;
             out.lVal = static_cast<LONG>(whole);
             break;
         case VT_I8:
-            if (FAILED(hr = WholeOf(n, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max(),
-                                    whole)))
+            if (FAILED(hr = WholeOf(n, std::numeric_limits<long long>::min(),
+                                    std::numeric_limits<long long>::max(), whole)))
                 return hr;
             out.llVal = whole;
             break;
@@ -337,7 +424,8 @@ HRESULT ConvertPlain(VARIANT& out, const VARIANT& v, USHORT flags, VARTYPE vt, i
             break;
         case VT_R4: {
             double value = FloatingOf(n);
-            if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) return DISP_E_OVERFLOW;
+            if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+                return DISP_E_OVERFLOW;
             out.fltVal = static_cast<float>(value);
             break;
         }
@@ -386,12 +474,15 @@ HRESULT STDAPICALLTYPE VariantClear(VARIANTARG* pvarg) {
     if (!pvarg) return E_INVALIDARG;
     if (!IsKnown(pvarg->vt)) return DISP_E_BADVARTYPE;
     switch (pvarg->vt) {
-        case VT_BSTR: SysFreeString(pvarg->bstrVal); break;
+        case VT_BSTR:
+            SysFreeString(pvarg->bstrVal);
+            break;
         case VT_DISPATCH:
         case VT_UNKNOWN:
             if (pvarg->punkVal) pvarg->punkVal->Release();
             break;
-        default: break;
+        default:
+            break;
     }
     VariantInit(pvarg);
     return S_OK;
@@ -433,10 +524,11 @@ HRESULT STDAPICALLTYPE VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvarg
     return S_OK;
 }
 
-HRESULT STDAPICALLTYPE VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID, USHORT wFlags,
-                                           VARTYPE vt) {
+HRESULT STDAPICALLTYPE VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID,
+                                           USHORT wFlags, VARTYPE vt) {
     if (!pvargDest || !pvarSrc) return E_INVALIDARG;
-    if (!IsKnown(pvarSrc->vt) || (vt & VT_BYREF) || vt == VT_VARIANT || !IsKnownBase(vt)) return DISP_E_BADVARTYPE;
+    if (!IsKnown(pvarSrc->vt) || (vt & VT_BYREF) || vt == VT_VARIANT || !IsKnownBase(vt))
+        return DISP_E_BADVARTYPE;
     VARIANT result;
     HRESULT hr = Convert(result, *pvarSrc, wFlags, vt, 0);
     if (FAILED(hr)) return hr;

@@ -24,11 +24,11 @@ protected:
     void SetUp() override {
         OleTest::SetUp();
         // Registered by hand, as the server's own registration is tested elsewhere.
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueA(HKEY_CLASSES_ROOT, "CorvaneExample.clsExampleAccount\\CLSID", REG_SZ,
-                                              "{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A10}", 0));
-        ASSERT_EQ(ERROR_SUCCESS,
-                  RegSetValueA(HKEY_CLASSES_ROOT, "CLSID\\{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A10}\\InprocServer32",
-                               REG_SZ, ExampleServerPath().c_str(), 0));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueA(HKEY_CLASSES_ROOT, "CorvaneExample.clsExampleAccount\\CLSID",
+                                              REG_SZ, "{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A10}", 0));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueA(HKEY_CLASSES_ROOT,
+                                              "CLSID\\{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A10}\\InprocServer32",
+                                              REG_SZ, ExampleServerPath().c_str(), 0));
         ASSERT_EQ(S_OK, account_.CreateInstance(u"CorvaneExample.clsExampleAccount"));
     }
     void TearDown() override {
@@ -98,9 +98,17 @@ TEST_F(LateBoundTest, AVariantPropertyKeepsEveryKindAsGiven) {
     IDispatchPtr object = ValueObject::Make(_variant_t(LONG{1}));
     DECIMAL money{};
     VarDecFromStr(u"0.01", 0, 0, &money);
-    const _variant_t values[] = {_variant_t(), Null(), _variant_t(SHORT{2}), _variant_t(LONG{3}), _variant_t(1.5),
-                                 _variant_t(true), _variant_t(u"t"), _variant_t(object.GetInterfacePtr()),
-                                 _variant_t(2.0, VT_DATE), _variant_t(money), _variant_t(LONG{5}, VT_ERROR)};
+    const _variant_t values[] = {_variant_t(),
+                                 Null(),
+                                 _variant_t(SHORT{2}),
+                                 _variant_t(LONG{3}),
+                                 _variant_t(1.5),
+                                 _variant_t(true),
+                                 _variant_t(u"t"),
+                                 _variant_t(object.GetInterfacePtr()),
+                                 _variant_t(2.0, VT_DATE),
+                                 _variant_t(money),
+                                 _variant_t(LONG{5}, VT_ERROR)};
     for (const auto& value : values) {
         _com_put_property(account_, u"Value", value);
         _variant_t back = Get(u"value");
@@ -116,9 +124,12 @@ TEST_F(LateBoundTest, AVariantPropertyKeepsEveryKindAsGiven) {
 TEST_F(LateBoundTest, NullIsRefusedForTextsAndNumbers) {
     for (const char16_t* member : {u"Text", u"Count", u"Rate", u"Amount"})
         EXPECT_EQ(DISP_E_TYPEMISMATCH, ErrorOf([&] { _com_put_property(account_, member, Null()); }));
-    EXPECT_EQ(DISP_E_TYPEMISMATCH,
-              ErrorOf([&] { _com_put_property(account_, u"Text", _variant_t(ValueObject::Make(Null()).GetInterfacePtr())); }));
-    EXPECT_EQ(DISP_E_OVERFLOW, ErrorOf([&] { _com_put_property(account_, u"Count", _variant_t(LONG{99999})); }));
+    EXPECT_EQ(DISP_E_TYPEMISMATCH, ErrorOf([&] {
+                  _com_put_property(account_, u"Text",
+                                    _variant_t(ValueObject::Make(Null()).GetInterfacePtr()));
+              }));
+    EXPECT_EQ(DISP_E_OVERFLOW,
+              ErrorOf([&] { _com_put_property(account_, u"Count", _variant_t(LONG{99999})); }));
 }
 
 TEST_F(LateBoundTest, ByReferenceArgumentsAreWrittenBack) {
@@ -135,7 +146,8 @@ TEST_F(LateBoundTest, ByReferenceArgumentsAreWrittenBack) {
     args[0].pbstrVal = &note;
     DISPPARAMS params{args, nullptr, 3, 0};
     _variant_t result;
-    ASSERT_EQ(S_OK, account_->Invoke(0x60030001, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr));
+    ASSERT_EQ(S_OK,
+              account_->Invoke(0x60030001, IID_NULL, 0, DISPATCH_METHOD, &params, &result, nullptr, nullptr));
     EXPECT_EQ(VT_BOOL, result.vt);
     EXPECT_EQ(VARIANT_TRUE, result.boolVal);
     EXPECT_EQ(std::u16string(u"transferred 1234"), std::u16string(note, SysStringLen(note)));
@@ -159,16 +171,18 @@ TEST_F(LateBoundTest, ByReferenceArgumentsAreWrittenBack) {
     VARIANT four[4] = {args[0], args[1], args[2], args[2]};
     tooMany.rgvarg = four;
     tooMany.cArgs = 4;
-    EXPECT_EQ(DISP_E_BADPARAMCOUNT,
-              account_->Invoke(0x60030001, IID_NULL, 0, DISPATCH_METHOD, &tooMany, &result, nullptr, nullptr));
+    EXPECT_EQ(DISP_E_BADPARAMCOUNT, account_->Invoke(0x60030001, IID_NULL, 0, DISPATCH_METHOD, &tooMany,
+                                                     &result, nullptr, nullptr));
 }
 
 TEST_F(LateBoundTest, ErrorsCarryTheirDescriptionAcrossTheCall) {
     std::string description;
-    EXPECT_EQ(E_FAIL, ErrorOf([&] { _com_call_method(account_, u"Fail", _variant_t(u"税号不能为空")); }, &description));
+    EXPECT_EQ(E_FAIL, ErrorOf([&] { _com_call_method(account_, u"Fail", _variant_t(u"税号不能为空")); },
+                              &description));
     EXPECT_EQ("税号不能为空", description);
 
-    EXPECT_EQ(DISP_E_UNKNOWNNAME, ErrorOf([&] { _com_get_property(account_, u"NoSuchMember"); }, &description));
+    EXPECT_EQ(DISP_E_UNKNOWNNAME,
+              ErrorOf([&] { _com_get_property(account_, u"NoSuchMember"); }, &description));
     EXPECT_EQ("Unknown name: NoSuchMember", description);
 
     // The raw Invoke answers DISP_E_EXCEPTION with the description in EXCEPINFO.
@@ -177,7 +191,8 @@ TEST_F(LateBoundTest, ErrorsCarryTheirDescriptionAcrossTheCall) {
     arg.bstrVal = SysAllocString(u"boom");
     DISPPARAMS params{&arg, nullptr, 1, 0};
     EXCEPINFO excep{};
-    EXPECT_EQ(DISP_E_EXCEPTION, account_->Invoke(10, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &excep, nullptr));
+    EXPECT_EQ(DISP_E_EXCEPTION,
+              account_->Invoke(10, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &excep, nullptr));
     EXPECT_EQ(E_FAIL, excep.scode);
     EXPECT_EQ(std::u16string(u"boom"), excep.bstrDescription);
     EXPECT_EQ(std::u16string(u"IExampleAccount"), excep.bstrSource);
@@ -190,8 +205,9 @@ TEST_F(LateBoundTest, ErrorsCarryTheirDescriptionAcrossTheCall) {
 TEST_F(LateBoundTest, MembersAreReachedOnlyAsTheTypeInformationLists) {
     // Assigned by reference; the plain put is in the vtable only.
     IDispatchPtr partner = ValueObject::Make(_variant_t(LONG{1}));
-    EXPECT_EQ(DISP_E_MEMBERNOTFOUND,
-              ErrorOf([&] { _com_put_property(account_, u"Partner", _variant_t(partner.GetInterfacePtr())); }));
+    EXPECT_EQ(DISP_E_MEMBERNOTFOUND, ErrorOf([&] {
+                  _com_put_property(account_, u"Partner", _variant_t(partner.GetInterfacePtr()));
+              }));
     _com_putref_property(account_, u"Partner", _variant_t(partner.GetInterfacePtr()));
     EXPECT_EQ(partner.GetInterfacePtr(), Get(u"PARTNER").pdispVal);
     EXPECT_EQ(E_NOTIMPL, account_->put_Partner(partner));
@@ -201,7 +217,8 @@ TEST_F(LateBoundTest, MembersAreReachedOnlyAsTheTypeInformationLists) {
     _com_put_property(account_, u"Text", _variant_t(u"默认"));
     _variant_t viaDefault;
     DISPPARAMS none{nullptr, nullptr, 0, 0};
-    ASSERT_EQ(S_OK, account_->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &viaDefault, nullptr, nullptr));
+    ASSERT_EQ(S_OK, account_->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &viaDefault,
+                                     nullptr, nullptr));
     EXPECT_EQ("默认", _bstr_t(viaDefault).utf8());
     // Names without regard to case, parameters by name too.
     LPOLESTR names[] = {const_cast<LPOLESTR>(u"TRANSFER"), const_cast<LPOLESTR>(u"Note")};
@@ -259,17 +276,20 @@ TEST_F(LateBoundTest, TheStoredTypeLibraryDescribesTheInterface) {
     // Read from the file, the type information describes but cannot call.
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     _variant_t result;
-    EXPECT_EQ(E_NOTIMPL, info->Invoke(account_.GetInterfacePtr(), DISPID_VALUE, DISPATCH_PROPERTYGET, &none, &result,
-                                      nullptr, nullptr));
+    EXPECT_EQ(E_NOTIMPL, info->Invoke(account_.GetInterfacePtr(), DISPID_VALUE, DISPATCH_PROPERTYGET, &none,
+                                      &result, nullptr, nullptr));
     // The object hands out type information that can.
     ITypeInfoPtr live;
     ASSERT_EQ(S_OK, account_->GetTypeInfo(0, 0, &live));
-    EXPECT_EQ(S_OK, live->Invoke(static_cast<IExampleAccount*>(account_), DISPID_VALUE, DISPATCH_PROPERTYGET, &none,
-                                 &result, nullptr, nullptr));
+    EXPECT_EQ(S_OK, live->Invoke(static_cast<IExampleAccount*>(account_), DISPID_VALUE, DISPATCH_PROPERTYGET,
+                                 &none, &result, nullptr, nullptr));
 }
 
 TEST_F(LateBoundTest, DamagedModulesAndLibrariesAreRefused) {
-    const std::string cases[] = {"", "\x7F" "ELF garbage", "CVTL\x01", std::string("CVTL\x01\x00", 6) + "short"};
+    const std::string cases[] = {"",
+                                 "\x7F"
+                                 "ELF garbage",
+                                 "CVTL\x01", std::string("CVTL\x01\x00", 6) + "short"};
     for (const auto& bytes : cases) {
         const std::string file = scratch_.File("Damaged.so");
         corvane::test::ScratchDir::Write(file, bytes);
@@ -281,7 +301,8 @@ TEST_F(LateBoundTest, DamagedModulesAndLibrariesAreRefused) {
     }
     // A real module without a type library.
     ITypeLib* lib = nullptr;
-    std::u16string self = _bstr_t(corvane::test::BuildDir() + "/lib/libcorvane_ole.so").operator const OLECHAR*();
+    std::u16string self =
+        _bstr_t(corvane::test::BuildDir() + "/lib/libcorvane_ole.so").operator const OLECHAR*();
     EXPECT_EQ(TYPE_E_CANTLOADLIBRARY, LoadTypeLib(self.c_str(), &lib));
 }
 

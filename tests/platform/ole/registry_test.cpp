@@ -45,7 +45,8 @@ std::vector<std::string> Subkeys(const char* key) {
     if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return names;
     char name[256];
     DWORD chars = sizeof name;
-    for (DWORD i = 0; RegEnumKeyExA(handle, i, name, &chars, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    for (DWORD i = 0;
+         RegEnumKeyExA(handle, i, name, &chars, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
          ++i, chars = sizeof name)
         names.emplace_back(name, chars);
     RegCloseKey(handle);
@@ -59,10 +60,11 @@ TEST_F(RegistryTest, KeysAndValuesAreKeptInTheFileNamedByTheEnvironment) {
                                              KEY_WRITE, nullptr, &key, &disposition));
     EXPECT_EQ(static_cast<DWORD>(REG_CREATED_NEW_KEY), disposition);
     const char path[] = "/opt/金税/Corvane.so";
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path));
-    const char model[] = "Apartment\n\"quoted\"\\";
     ASSERT_EQ(ERROR_SUCCESS,
-              RegSetValueExA(key, "ThreadingModel", 0, REG_SZ, reinterpret_cast<const BYTE*>(model), sizeof model));
+              RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path));
+    const char model[] = "Apartment\n\"quoted\"\\";
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "ThreadingModel", 0, REG_SZ,
+                                            reinterpret_cast<const BYTE*>(model), sizeof model));
     RegCloseKey(key);
 
     EXPECT_EQ(path, Query("clsid\\{x}\\inprocserver32", ""));  // names without regard to case
@@ -74,10 +76,12 @@ TEST_F(RegistryTest, KeysAndValuesAreKeptInTheFileNamedByTheEnvironment) {
 
     // Reading: too small a buffer answers the size needed; a missing value is not found.
     HKEY open = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{X}\\InprocServer32", 0, KEY_READ, &open));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{X}\\InprocServer32", 0, KEY_READ, &open));
     char small[4];
     DWORD size = sizeof small;
-    EXPECT_EQ(ERROR_MORE_DATA, RegQueryValueExA(open, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(small), &size));
+    EXPECT_EQ(ERROR_MORE_DATA,
+              RegQueryValueExA(open, nullptr, nullptr, nullptr, reinterpret_cast<LPBYTE>(small), &size));
     EXPECT_EQ(sizeof path, size);
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegQueryValueExA(open, "Missing", nullptr, nullptr, nullptr, &size));
     char name[64];
@@ -95,7 +99,8 @@ TEST_F(RegistryTest, KeysAndValuesAreKeptInTheFileNamedByTheEnvironment) {
 }
 
 TEST_F(RegistryTest, EnumeratesInOrderAndDeletesWholeTrees) {
-    for (const char* key : {"Root\\B", "Root\\A", "Root\\A\\Deep\\Deeper", "Other"}) ASSERT_EQ(ERROR_SUCCESS, SetDefault(key, "v"));
+    for (const char* key : {"Root\\B", "Root\\A", "Root\\A\\Deep\\Deeper", "Other"})
+        ASSERT_EQ(ERROR_SUCCESS, SetDefault(key, "v"));
     EXPECT_EQ((std::vector<std::string>{"B", "A"}), Subkeys("Root"));
 
     EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteKeyA(HKEY_CLASSES_ROOT, "Root\\A"));  // has subkeys
@@ -144,7 +149,8 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNoKeys) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     for (const char* prefix : {"Process", "Thread"})
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<std::size_t>(kKeys), Subkeys((prefix + std::to_string(i)).c_str()).size());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(static_cast<std::size_t>(kKeys), Subkeys((prefix + std::to_string(i)).c_str()).size());
 }
 
 TEST_F(RegistryTest, ACorruptFileIsReportedAndNeverWrittenOver) {

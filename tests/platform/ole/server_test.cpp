@@ -57,7 +57,8 @@ protected:
 
 std::string Read(const std::string& key, const char* value = "") {
     HKEY handle = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return "<no key>";
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return "<no key>";
     char buffer[512];
     DWORD size = sizeof buffer;
     LONG status = RegQueryValueExA(handle, value, nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size);
@@ -77,9 +78,11 @@ TEST_F(ServerTest, RegistrationWritesClassProgIdTypeLibraryAndInterfaces) {
     const std::string lib = "TypeLib\\{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A00}\\1.0";
     EXPECT_EQ("CorvaneExample", Read(lib));
     EXPECT_EQ(resolved, Read(lib + "\\0\\win32"));
-    for (const char* iid : {"{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A01}", "{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A02}",
-                            "{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A03}"}) {
-        EXPECT_EQ("{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A00}", Read(std::string("Interface\\") + iid + "\\TypeLib"));
+    for (const char* iid :
+         {"{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A01}", "{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A02}",
+          "{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A03}"}) {
+        EXPECT_EQ("{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A00}",
+                  Read(std::string("Interface\\") + iid + "\\TypeLib"));
         EXPECT_EQ("1.0", Read(std::string("Interface\\") + iid + "\\TypeLib", "Version"));
     }
 }
@@ -95,7 +98,7 @@ TEST_F(ServerTest, UnregistrationRemovesEveryKeyItWroteAndNothingElse) {
     ASSERT_EQ(S_OK, unregisterServer_());
     EXPECT_EQ(before, ScratchDir::Read(registry_));
     EXPECT_EQ(std::string::npos, empty.find('{')) << empty;  // only the shared parent keys stay
-    EXPECT_EQ(S_OK, unregisterServer_());  // twice is harmless
+    EXPECT_EQ(S_OK, unregisterServer_());                    // twice is harmless
 }
 
 TEST_F(ServerTest, CreatesByProgIdAndByClsid) {
@@ -123,19 +126,21 @@ TEST_F(ServerTest, ActivationErrors) {
     CLSID clsid;
     EXPECT_EQ(CO_E_CLASSSTRING, CLSIDFromProgID(u"No.Such.Class", &clsid));
     const CLSID unknown = corvane::ole::GuidFromLiteral("6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1AFF");
-    EXPECT_EQ(REGDB_E_CLASSNOTREG,
-              CoCreateInstance(unknown, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object)));
+    EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(unknown, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                                    reinterpret_cast<void**>(&object)));
     // A class registered against the example server, which does not make it.
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueA(HKEY_CLASSES_ROOT, "CLSID\\{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1AFF}\\InprocServer32",
-                                          REG_SZ, ExampleServerPath().c_str(), 0));
-    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE,
-              CoCreateInstance(unknown, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object)));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegSetValueA(HKEY_CLASSES_ROOT, "CLSID\\{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1AFF}\\InprocServer32",
+                           REG_SZ, ExampleServerPath().c_str(), 0));
+    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, CoCreateInstance(unknown, nullptr, CLSCTX_INPROC_SERVER,
+                                                          IID_IUnknown, reinterpret_cast<void**>(&object)));
     EXPECT_EQ(nullptr, object);
     // A server file that is gone.
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueA(HKEY_CLASSES_ROOT, "CLSID\\{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1AFF}\\InprocServer32",
-                                          REG_SZ, scratch_.File("Gone.so").c_str(), 0));
-    EXPECT_EQ(CO_E_DLLNOTFOUND,
-              CoCreateInstance(unknown, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object)));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegSetValueA(HKEY_CLASSES_ROOT, "CLSID\\{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1AFF}\\InprocServer32",
+                           REG_SZ, scratch_.File("Gone.so").c_str(), 0));
+    EXPECT_EQ(CO_E_DLLNOTFOUND, CoCreateInstance(unknown, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                                 reinterpret_cast<void**>(&object)));
     IErrorInfoPtr info;
     ASSERT_EQ(S_OK, GetErrorInfo(0, &info));
     BSTR description = nullptr;
@@ -143,10 +148,11 @@ TEST_F(ServerTest, ActivationErrors) {
     EXPECT_NE(std::string::npos, _bstr_t(description, false).utf8().find("Gone.so"));
     // Aggregation is refused.
     IClassFactoryPtr factory;
-    ASSERT_EQ(S_OK, CoGetClassObject(__uuidof(clsExampleAccount), CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                                     reinterpret_cast<void**>(&factory)));
+    ASSERT_EQ(S_OK, CoGetClassObject(__uuidof(clsExampleAccount), CLSCTX_INPROC_SERVER, nullptr,
+                                     IID_IClassFactory, reinterpret_cast<void**>(&factory)));
     IUnknownPtr outer = Create();
-    EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(outer, IID_IUnknown, reinterpret_cast<void**>(&object)));
+    EXPECT_EQ(CLASS_E_NOAGGREGATION,
+              factory->CreateInstance(outer, IID_IUnknown, reinterpret_cast<void**>(&object)));
 }
 
 TEST_F(ServerTest, AThreadWithoutCoInitializeCannotCreate) {
@@ -167,7 +173,8 @@ TEST_F(ServerTest, ObjectsAreUsedOnTheThreadThatCreatedThem) {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         DISPPARAMS none{nullptr, nullptr, 0, 0};
         _variant_t result;
-        invoke = shared->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
+        invoke =
+            shared->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
         LPOLESTR name[] = {const_cast<LPOLESTR>(u"Text")};
         DISPID id;
         names = shared->GetIDsOfNames(IID_NULL, name, 1, 0, &id);

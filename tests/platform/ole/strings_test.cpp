@@ -92,8 +92,9 @@ TEST(Guid, TextRoundTripsAndMalformedTextIsRefused) {
     EXPECT_EQ(39, StringFromGUID2(clsid, text, 39));
     EXPECT_EQ(std::u16string(u"{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A10}"), std::u16string(text));
     EXPECT_EQ(0, StringFromGUID2(clsid, text, 38));
-    for (const OLECHAR* bad : {u"6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A10", u"{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A1G}",
-                               u"{6A1D0C3E+5B2F-4E8A-9C71-2D4B8E0F1A10}", u"{}"})
+    for (const OLECHAR* bad :
+         {u"6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A10", u"{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A1G}",
+          u"{6A1D0C3E+5B2F-4E8A-9C71-2D4B8E0F1A10}", u"{}"})
         EXPECT_EQ(CO_E_CLASSSTRING, CLSIDFromString(bad, &clsid)) << std::string(bad, bad + 3);
 }
 

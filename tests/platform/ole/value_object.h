@@ -16,7 +16,8 @@ inline constexpr DISPMEMBER kValueObjectMembers[] = {
     DispPropGet<&IValueObject::get_Value>(DISPID_VALUE, u"Value"),
     DispPropGet<&IValueObject::get_Broken>(1, u"Broken"),
 };
-inline constexpr DISPINTERFACEINFO kValueObject = DispInterface<IValueObject>(u"IValueObject", kValueObjectMembers);
+inline constexpr DISPINTERFACEINFO kValueObject =
+    DispInterface<IValueObject>(u"IValueObject", kValueObjectMembers);
 
 class ValueObject final : public CoDispatchObject<ValueObject, IValueObject, kValueObject> {
 public:
@@ -25,7 +26,9 @@ public:
     STDMETHODIMP get_Broken(VARIANT*) override { return Error(u"the field has gone", E_FAIL); }
 
     // A new object holding value, with one reference for the caller.
-    static IDispatchPtr Make(const _variant_t& value) { return IDispatchPtr(static_cast<IValueObject*>(new ValueObject(value))); }
+    static IDispatchPtr Make(const _variant_t& value) {
+        return IDispatchPtr(static_cast<IValueObject*>(new ValueObject(value)));
+    }
 
 private:
     _variant_t value_;

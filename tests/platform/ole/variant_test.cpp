@@ -49,7 +49,8 @@ const Conversion kConversions[] = {
     {"text to i4 rounds half to even", [] { return _variant_t("2.5"); }, VT_I4, S_OK, "2"},
     {"r8 to i4 rounds half to even", [] { return _variant_t(3.5); }, VT_I4, S_OK, "4"},
     {"text to r8 with a point", [] { return _variant_t("1234.5"); }, VT_R8, S_OK, "1234.5"},
-    {"text with a comma is no number", [] { return _variant_t("1234,5"); }, VT_R8, DISP_E_TYPEMISMATCH, nullptr},
+    {"text with a comma is no number", [] { return _variant_t("1234,5"); }, VT_R8, DISP_E_TYPEMISMATCH,
+     nullptr},
     {"text to bool", [] { return _variant_t("false"); }, VT_BOOL, S_OK, "False"},
     {"i4 to i2 overflows", [] { return _variant_t(LONG{40000}); }, VT_I2, DISP_E_OVERFLOW, nullptr},
     {"text to i4 overflows", [] { return _variant_t("3000000000"); }, VT_I4, DISP_E_OVERFLOW, nullptr},
@@ -72,10 +73,10 @@ const Conversion kConversions[] = {
      "地址 1"},
     {"object to r8 reads its default member",
      [] { return _variant_t(ValueObject::Make(Decimal(u"0.17")).GetInterfacePtr()); }, VT_R8, S_OK, "0.17"},
-    {"object holding null to text",
-     [] { return _variant_t(ValueObject::Make(Null()).GetInterfacePtr()); }, VT_BSTR, DISP_E_TYPEMISMATCH, nullptr},
-    {"no object to text", [] { return _variant_t(static_cast<IDispatch*>(nullptr)); }, VT_BSTR, DISP_E_TYPEMISMATCH,
-     nullptr},
+    {"object holding null to text", [] { return _variant_t(ValueObject::Make(Null()).GetInterfacePtr()); },
+     VT_BSTR, DISP_E_TYPEMISMATCH, nullptr},
+    {"no object to text", [] { return _variant_t(static_cast<IDispatch*>(nullptr)); }, VT_BSTR,
+     DISP_E_TYPEMISMATCH, nullptr},
 };
 
 void PrintTo(const Conversion& c, std::ostream* out) { *out << c.name; }
@@ -101,14 +102,13 @@ TEST_P(VariantConversion, AnswersTheExpectedValueOrError) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, VariantConversion, ::testing::ValuesIn(kConversions),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, VariantConversion, ::testing::ValuesIn(kConversions), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+});
 
 TEST_F(OleTest, ConversionsIgnoreTheProcessLocale) {
     const char* locales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
@@ -180,7 +180,7 @@ TEST(Decimal, TextIsExactAndBoundsAreKept) {
         {u"79228162514264337593543950335", S_OK, "79228162514264337593543950335"},
         {u"79228162514264337593543950336", DISP_E_OVERFLOW, nullptr},
         {u"-0.0000000000000000000000000001", S_OK, "-0.0000000000000000000000000001"},
-        {u"0.00000000000000000000000000005", S_OK, "0"},            // below the last place, half to even
+        {u"0.00000000000000000000000000005", S_OK, "0"},  // below the last place, half to even
         {u"1.00000000000000000000000000015", S_OK, "1.0000000000000000000000000002"},
         {u"1.5E3", S_OK, "1500"},
         {u"+12.340", S_OK, "12.34"},

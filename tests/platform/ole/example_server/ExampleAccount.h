@@ -40,5 +40,7 @@ CORVANE_UUID(clsExampleAccount, "6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A10")
 
 // Identifiers of the library and of two earlier versions of the interface.
 inline constexpr GUID kExampleLibId = corvane::ole::GuidFromLiteral("6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A00");
-inline constexpr GUID kExampleAccountV1 = corvane::ole::GuidFromLiteral("6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A02");
-inline constexpr GUID kExampleAccountV2 = corvane::ole::GuidFromLiteral("6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A03");
+inline constexpr GUID kExampleAccountV1 =
+    corvane::ole::GuidFromLiteral("6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A02");
+inline constexpr GUID kExampleAccountV2 =
+    corvane::ole::GuidFromLiteral("6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A03");

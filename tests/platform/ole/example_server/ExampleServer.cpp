@@ -10,9 +10,9 @@
 namespace {
 
 inline constexpr DISPMEMBER kMembers[] = {
-    DispMethod<&IExampleAccount::Transfer>(0x60030001, u"Transfer",
-                                           {DispInOut(u"target"), DispInOut(u"id"), DispInOut(u"note"),
-                                            DispRetval(VT_BOOL)}),
+    DispMethod<&IExampleAccount::Transfer>(
+        0x60030001, u"Transfer",
+        {DispInOut(u"target"), DispInOut(u"id"), DispInOut(u"note"), DispRetval(VT_BOOL)}),
     DispPropGet<&IExampleAccount::get_Text>(DISPID_VALUE, u"Text"),
     DispPropPut<&IExampleAccount::put_Text>(DISPID_VALUE, u"Text"),
     DispPropGet<&IExampleAccount::get_Value>(2, u"Value"),
@@ -41,10 +41,12 @@ inline constexpr DISPALIASINFO kAliases[] = {
     {kExampleAccountV2, u"_IExampleAccount___v2"},
 };
 
-inline constexpr DISPINTERFACEINFO kAccount = DispInterface<IExampleAccount>(u"IExampleAccount", kMembers, kAliases);
+inline constexpr DISPINTERFACEINFO kAccount =
+    DispInterface<IExampleAccount>(u"IExampleAccount", kMembers, kAliases);
 inline constexpr const DISPINTERFACEINFO* kInterfaces[] = {&kAccount};
 inline constexpr COCLASSINFO kClasses[] = {DispCoClass<clsExampleAccount>(u"clsExampleAccount", kAccount)};
-inline constexpr TYPELIBINFO kLibrary = DispTypeLib(kExampleLibId, 1, 0, u"CorvaneExample", kInterfaces, kClasses);
+inline constexpr TYPELIBINFO kLibrary =
+    DispTypeLib(kExampleLibId, 1, 0, u"CorvaneExample", kInterfaces, kClasses);
 
 CORVANE_TYPELIB_RESOURCE(kLibrary);
 CORVANE_SELFREGISTER_RESOURCE();
@@ -78,7 +80,9 @@ struct clsExampleAccount final : CoDispatchObject<clsExampleAccount, IExampleAcc
         return S_OK;
     }
     // Not reachable by dispatch; callers that bind to the vtable get an error.
-    STDMETHODIMP put_Partner(IDispatch*) override { return Error(u"Assign the partner by reference", E_NOTIMPL); }
+    STDMETHODIMP put_Partner(IDispatch*) override {
+        return Error(u"Assign the partner by reference", E_NOTIMPL);
+    }
     STDMETHODIMP putref_Partner(IDispatch* value) override {
         if (value) value->AddRef();
         if (partner_) partner_->Release();
@@ -130,6 +134,10 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
 
 STDAPI DllCanUnloadNow() { return CoServerCanUnloadNow(); }
 
-STDAPI DllRegisterServer() { return CoRegisterServerModule(reinterpret_cast<const void*>(&DllRegisterServer)); }
+STDAPI DllRegisterServer() {
+    return CoRegisterServerModule(reinterpret_cast<const void*>(&DllRegisterServer));
+}
 
-STDAPI DllUnregisterServer() { return CoUnregisterServerModule(reinterpret_cast<const void*>(&DllRegisterServer)); }
+STDAPI DllUnregisterServer() {
+    return CoUnregisterServerModule(reinterpret_cast<const void*>(&DllRegisterServer));
+}
