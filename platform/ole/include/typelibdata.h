@@ -127,9 +127,11 @@ constexpr void Library(Sink& s, const TYPELIBINFO& lib) {
         Text(s, cls.name);
         Text(s, cls.doc);
         U16(s, cls.wTypeFlags);
+        // Found by identifier: the addresses of two tables do not compare at
+        // compile time with every compiler and option.
         UINT index = lib.cInterfaces;
         for (UINT i = 0; i < lib.cInterfaces; ++i)
-            if (lib.interfaces[i] == cls.defaultInterface) index = i;
+            if (lib.interfaces[i]->iid == cls.defaultInterface->iid) index = i;
         if (index == lib.cInterfaces) throw "a class's default interface is not in the library";
         U16(s, 1);
         U16(s, index);
