@@ -29,7 +29,12 @@ endif()
 
 # corvane_module(TARGET DIR): a loadable module named like a Windows DLL of its
 # own: DIR/Corvane.so, DIR/TaxCardX.so and so on, in the build tree's DIR.
+#
+# Each module binds the references to its own symbols to itself (-Bsymbolic),
+# as a Windows DLL does: two servers loaded in one process both export
+# DllRegisterServer, and each must register itself, not the first one loaded.
 function(corvane_module target dir name)
+  target_link_options(${target} PRIVATE "LINKER:-Bsymbolic")
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     OUTPUT_NAME "${name}"
