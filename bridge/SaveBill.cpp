@@ -81,14 +81,16 @@ void clsCorvane::IssueInvoice(InvoiceCall& call, LONG sbvid) {
     IDispatchPtr taxCard = m_ObjTaxCardX;
     const FieldsPtr headerFields = header->GetFields();
     const FieldsPtr lineFields = lines->GetFields();
-    const PutSources sources{headerFields, lineFields, bSalePrice != VARIANT_FALSE,
-                             m_strBankAccount.GetBSTR(), m_strAddressPhone.GetBSTR()};
+    const PutSources headerSources{headerFields, lineFields, bSalePrice != VARIANT_FALSE,
+                                   m_strBankAccount.GetBSTR(), m_strAddressPhone.GetBSTR()};
+    PutSources lineSources = headerSources;
+    lineSources.row = lineFields;
     CallTaxCard(taxCard, u"InvInfoInit");
-    PutAll(taxCard, edition.headerPuts, sources);
+    PutAll(taxCard, edition.headerPuts, headerSources);
     CallTaxCard(taxCard, u"ClearInvList");
     while (!lines->GetEndOfFile()) {
         CallTaxCard(taxCard, u"InvListInit");
-        PutAll(taxCard, kLinePuts, sources);
+        PutAll(taxCard, kLinePuts, lineSources);
         CallTaxCard(taxCard, u"AddInvList");
         lines->MoveNext();
     }
