@@ -181,6 +181,12 @@ TEST_F(LateBoundTest, ErrorsCarryTheirDescriptionAcrossTheCall) {
                               &description));
     EXPECT_EQ("税号不能为空", description);
 
+    // Early bound, the error object is picked up through ISupportErrorInfo.
+    const HRESULT hr = account_->Fail(_bstr_t(u"开户银行不可以为空").GetBSTR());
+    EXPECT_EQ(E_FAIL,
+              ErrorOf([&] { _com_issue_errorex(hr, account_, __uuidof(IExampleAccount)); }, &description));
+    EXPECT_EQ("开户银行不可以为空", description);
+
     EXPECT_EQ(DISP_E_UNKNOWNNAME,
               ErrorOf([&] { _com_get_property(account_, u"NoSuchMember"); }, &description));
     EXPECT_EQ("Unknown name: NoSuchMember", description);

@@ -133,6 +133,18 @@ TEST_F(OleTest, ObjectDescriptionTravelsWithAFailedConversion) {
     }
 }
 
+TEST_F(OleTest, AnAutomationErrorEscapingAMemberBecomesItsHResultWithTheDescription) {
+    IDispatchPtr object = ValueObject::Make(_variant_t(LONG{1}));
+    try {
+        _com_get_property(object, u"Throwing");
+        FAIL() << "no error";
+    } catch (const _com_error& e) {
+        EXPECT_EQ(DISP_E_OVERFLOW, e.Error());
+        EXPECT_EQ("too large for the field", e.Description().utf8());
+        EXPECT_EQ("ValueObject", e.Source().utf8());
+    }
+}
+
 TEST_F(OleTest, CopyAndClearOwnTheirValues) {
     IDispatchPtr object = ValueObject::Make(_variant_t(LONG{1}));
     object->AddRef();
