@@ -62,7 +62,15 @@ struct clsExampleAccount final : CoDispatchObject<clsExampleAccount, IExampleAcc
     STDMETHODIMP Transfer(IDispatch** target, LONG* id, BSTR* note, VARIANT_BOOL* result) override {
         if (!target || !id || !note || !result) return E_POINTER;
         std::u16string text = *target ? u"transferred " : u"no target for ";
-        for (char c : std::to_string(*id)) text += static_cast<char16_t>(c);
+        // Digits written here: std::to_string would bring a unique symbol of the
+        // standard library, which keeps a module from being unloaded.
+        std::u16string digits;
+        long long rest = *id < 0 ? -static_cast<long long>(*id) : *id;
+        do {
+            digits.insert(digits.begin(), static_cast<char16_t>(u'0' + rest % 10));
+            rest /= 10;
+        } while (rest);
+        text += (*id < 0 ? u"-" : u"") + digits;
         if (!SysReAllocString(note, text.c_str())) return E_OUTOFMEMORY;
         *result = *target ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
