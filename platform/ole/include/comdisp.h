@@ -8,6 +8,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <type_traits>
 
 #include "comutil.h"
 
@@ -39,4 +40,34 @@ inline void _com_put_property(IDispatch* object, LPCOLESTR name, const _variant_
 // Set object.name = value
 inline void _com_putref_property(IDispatch* object, LPCOLESTR name, const _variant_t& value) {
     _com_invoke_by_name(object, name, DISPATCH_PROPERTYPUTREF, {value});
+}
+
+// A by-reference argument for the calls above: what the callee leaves in the
+// parameter lands in *target (which stays the caller's). VT_BOOL or VT_DATE
+// can be named for a SHORT or a double.
+template <class T>
+_variant_t _com_byref(T* target, VARTYPE vt = VT_EMPTY) {
+    VARIANT ref;
+    VariantInit(&ref);
+    if constexpr (std::is_same_v<T, SHORT>)
+        ref.vt = vt == VT_BOOL ? VT_BOOL : VT_I2;
+    else if constexpr (std::is_same_v<T, LONG>)
+        ref.vt = VT_I4;
+    else if constexpr (std::is_same_v<T, double>)
+        ref.vt = vt == VT_DATE ? VT_DATE : VT_R8;
+    else if constexpr (std::is_same_v<T, BSTR>)
+        ref.vt = VT_BSTR;
+    else if constexpr (std::is_same_v<T, IDispatch*>)
+        ref.vt = VT_DISPATCH;
+    else if constexpr (std::is_same_v<T, IUnknown*>)
+        ref.vt = VT_UNKNOWN;
+    else if constexpr (std::is_same_v<T, DECIMAL>)
+        ref.vt = VT_DECIMAL;
+    else if constexpr (std::is_same_v<T, VARIANT>)
+        ref.vt = VT_VARIANT;
+    else
+        static_assert(std::is_same_v<T, void>, "no by-reference kind for this type");
+    ref.vt |= VT_BYREF;
+    ref.byref = target;
+    return _variant_t(ref);
 }

@@ -154,6 +154,15 @@ TEST_F(LateBoundTest, ByReferenceArgumentsAreWrittenBack) {
     EXPECT_EQ(target.GetInterfacePtr(), targetSlot);
     SysFreeString(note);
 
+    // The same through the late-bound helper.
+    BSTR message = SysAllocString(u"金税:");
+    LONG invoice = -5;
+    _variant_t ok = _com_call_method(account_, u"Transfer", _com_byref(&targetSlot), _com_byref(&invoice),
+                                     _com_byref(&message));
+    EXPECT_EQ(VARIANT_TRUE, ok.boolVal);
+    EXPECT_EQ(std::u16string(u"transferred -5"), std::u16string(message, SysStringLen(message)));
+    SysFreeString(message);
+
     // Values given for by-reference parameters are worked on as copies.
     _variant_t answer = _com_call_method(account_, u"transfer", _variant_t(static_cast<IDispatch*>(nullptr)),
                                          _variant_t(LONG{7}), _variant_t(u"x"));
