@@ -16,8 +16,11 @@ namespace {
 
 using namespace bridge;
 
-// The control's invoice number as the ledger stores it: eight digits.
+// The control's invoice number as the ledger stores it: eight digits. An
+// answer without a number (Empty, like Null) is a failure, never the number 0.
 std::u16string InvoiceNumberFrom(const _variant_t& infoNumber) {
+    if (infoNumber.vt == VT_EMPTY)
+        RaiseError(DISP_E_TYPEMISMATCH, u"The tax card answered no invoice number");
     _variant_t number;
     number.ChangeType(VT_R8, &infoNumber);  // Null or non-numeric: type mismatch
     const auto text = LedgerInvoiceNumber(number.dblVal);
