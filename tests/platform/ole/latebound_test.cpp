@@ -168,6 +168,8 @@ TEST_F(LateBoundTest, ByReferenceArgumentsAreWrittenBack) {
                                          _variant_t(LONG{7}), _variant_t(u"x"));
     EXPECT_EQ(VARIANT_FALSE, answer.boolVal);
 
+    EXPECT_EQ(DISP_E_PARAMNOTOPTIONAL, ErrorOf([&] { _com_call_method(account_, u"Transfer"); }));
+
     // A by-reference argument of another kind cannot be written back.
     SHORT shortId = 1;
     args[1].vt = VT_BYREF | VT_I2;

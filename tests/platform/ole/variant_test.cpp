@@ -145,6 +145,14 @@ TEST_F(OleTest, AnAutomationErrorEscapingAMemberBecomesItsHResultWithTheDescript
     }
 }
 
+TEST_F(OleTest, AnOptionalArgumentLeftOutArrivesAsMissing) {
+    IDispatchPtr object = ValueObject::Make(_variant_t(LONG{1}));
+    EXPECT_EQ(VT_ERROR, static_cast<SHORT>(_com_call_method(object, u"KindOf")));
+    EXPECT_EQ(VT_ERROR, static_cast<SHORT>(_com_call_method(object, u"KindOf", vtMissing)));
+    EXPECT_EQ(VT_I4, static_cast<SHORT>(_com_call_method(object, u"KindOf", LONG{5})));
+    EXPECT_THROW(_com_call_method(object, u"KindOf", LONG{1}, LONG{2}), _com_error);  // one too many
+}
+
 TEST_F(OleTest, CopyAndClearOwnTheirValues) {
     IDispatchPtr object = ValueObject::Make(_variant_t(LONG{1}));
     object->AddRef();
