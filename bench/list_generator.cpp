@@ -21,15 +21,16 @@ namespace {
 // Company names and people, GBK-encoded (two bytes per character, no blanks).
 const char* const kCompanies[] = {
     "\xC4\xCF\xBE\xA9\xBB\xAA\xD0\xC7\xB5\xE7\xD7\xD3\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE",  // 南京华星电子有限公司
-    "\xCB\xD5\xD6\xDD\xBA\xE3\xB4\xEF\xBB\xFA\xD0\xB5\xD6\xC6\xD4\xEC\xB3\xA7",          // 苏州恒达机械制造厂
-    "\xCE\xDE\xCE\xFD\xD0\xC2\xCC\xA9\xC3\xB3\xD2\xD7\xB9\xAB\xCB\xBE",                  // 无锡新泰贸易公司
-    "\xC0\xA5\xC9\xBD\xD5\xFD\xBA\xCD\xB0\xFC\xD7\xB0\xB2\xC4\xC1\xCF",                  // 昆山正和包装材料
-    "\xD1\xEF\xD6\xDD\xC3\xF7\xD6\xE9\xBE\xC6\xB5\xEA\xD3\xC3\xC6\xB7",                  // 扬州明珠酒店用品
-    "\xB3\xA3\xD6\xDD\xCC\xEC\xC4\xFE\xCE\xE5\xBD\xF0\xBD\xBB\xB5\xE7",                  // 常州天宁五金交电
-    "\xD0\xEC\xD6\xDD\xBA\xBA\xD4\xB4\xC3\xBA\xCC\xBF\xBE\xAD\xCF\xFA",                  // 徐州汉源煤炭经销
-    "\xC4\xCF\xCD\xA8\xBB\xAA\xD2\xEA\xB7\xC4\xD6\xAF\xC6\xB7",                          // 南通华谊纺织品
+    "\xCB\xD5\xD6\xDD\xBA\xE3\xB4\xEF\xBB\xFA\xD0\xB5\xD6\xC6\xD4\xEC\xB3\xA7",  // 苏州恒达机械制造厂
+    "\xCE\xDE\xCE\xFD\xD0\xC2\xCC\xA9\xC3\xB3\xD2\xD7\xB9\xAB\xCB\xBE",          // 无锡新泰贸易公司
+    "\xC0\xA5\xC9\xBD\xD5\xFD\xBA\xCD\xB0\xFC\xD7\xB0\xB2\xC4\xC1\xCF",          // 昆山正和包装材料
+    "\xD1\xEF\xD6\xDD\xC3\xF7\xD6\xE9\xBE\xC6\xB5\xEA\xD3\xC3\xC6\xB7",          // 扬州明珠酒店用品
+    "\xB3\xA3\xD6\xDD\xCC\xEC\xC4\xFE\xCE\xE5\xBD\xF0\xBD\xBB\xB5\xE7",          // 常州天宁五金交电
+    "\xD0\xEC\xD6\xDD\xBA\xBA\xD4\xB4\xC3\xBA\xCC\xBF\xBE\xAD\xCF\xFA",          // 徐州汉源煤炭经销
+    "\xC4\xCF\xCD\xA8\xBB\xAA\xD2\xEA\xB7\xC4\xD6\xAF\xC6\xB7",                  // 南通华谊纺织品
 };
-const char* const kPeople[] = {"\xCD\xF5\xC0\xF6", "\xD5\xC5\xCE\xB0", "\xC0\xEE\xC7\xBF", "\xD6\xDC\xC3\xF4"};
+const char* const kPeople[] = {"\xCD\xF5\xC0\xF6", "\xD5\xC5\xCE\xB0", "\xC0\xEE\xC7\xBF",
+                               "\xD6\xDC\xC3\xF4"};
 const char kTitleSales[] = "\xCF\xFA\xCF\xEE\xB7\xA2\xC6\xB1\xC7\xE5\xB5\xA5";     // 销项发票清单
 const char kTitlePurchase[] = "\xBD\xF8\xCF\xEE\xB7\xA2\xC6\xB1\xC7\xE5\xB5\xA5";  // 进项发票清单
 const char kHeading1[] =
@@ -37,7 +38,10 @@ const char kHeading1[] =
     "\xBF\xAA\xC6\xB1\xC8\xD5\xC6\xDA    \xCB\xB0\xBA\xC5";  // 序号 发票代码 发票号码 开票日期 税号
 const char kHeading2[] =
     "                                                                     \xC3\xFB\xB3\xC6"
-    "                          \xBD\xF0\xB6\xEE        \xCB\xB0\xB6\xEE  \xBF\xAA\xC6\xB1\xC8\xCB";  // 名称 金额 税额 开票人
+    "                          \xBD\xF0\xB6\xEE        \xCB\xB0\xB6\xEE  \xBF\xAA\xC6\xB1\xC8\xCB";  // 名称
+                                                                                                     // 金额
+                                                                                                     // 税额
+                                                                                                     // 开票人
 const char kTotal[] = "\xBA\xCF\xBC\xC6\xA3\xBA";  // 合计：
 
 constexpr int kRowsPerPage = 50;
@@ -93,7 +97,8 @@ std::string Date(Random& random, int month) {
 
 int main(int argc, char** argv) {
     std::uint64_t size = 0;
-    if (argc < 4 || argc > 5 || (std::strcmp(argv[1], "sales") != 0 && std::strcmp(argv[1], "purchase") != 0) ||
+    if (argc < 4 || argc > 5 ||
+        (std::strcmp(argv[1], "sales") != 0 && std::strcmp(argv[1], "purchase") != 0) ||
         !ParseSize(argv[2], &size)) {
         std::fprintf(stderr, "usage: corvane-listgen sales|purchase SIZE OUT_FILE [SEED]\n");
         return 2;
@@ -142,22 +147,23 @@ int main(int argc, char** argv) {
             amountTotal += static_cast<double>(sign * cents) / 100;
             taxTotal += static_cast<double>(sign * taxCents) / 100;
             char marker[16];
-            std::snprintf(marker, sizeof marker, "%s%llu", mark ? "#" : "", static_cast<unsigned long long>(rows));
-            std::snprintf(line, sizeof line,
-                          "%-8s %-13s %-11s %-11s %-21s %-23s %13.2f %11.2f  %s", marker,
-                          random.Below(2) != 0 ? "3200051140" : "3200052130",
-                          std::to_string(10000000 + rows % 90000000).substr(0, 8).c_str(),
-                          Date(random, month).c_str(),
-                          std::to_string(320100000000000ll + static_cast<long long>(random.Next() % 99999999999ll))
-                              .c_str(),
-                          kCompanies[random.Below(8)], static_cast<double>(sign * cents) / 100,
-                          static_cast<double>(sign * taxCents) / 100, kPeople[random.Below(4)]);
+            std::snprintf(marker, sizeof marker, "%s%llu", mark ? "#" : "",
+                          static_cast<unsigned long long>(rows));
+            std::snprintf(
+                line, sizeof line, "%-8s %-13s %-11s %-11s %-21s %-23s %13.2f %11.2f  %s", marker,
+                random.Below(2) != 0 ? "3200051140" : "3200052130",
+                std::to_string(10000000 + rows % 90000000).substr(0, 8).c_str(), Date(random, month).c_str(),
+                std::to_string(320100000000000ll + static_cast<long long>(random.Next() % 99999999999ll))
+                    .c_str(),
+                kCompanies[random.Below(8)], static_cast<double>(sign * cents) / 100,
+                static_cast<double>(sign * taxCents) / 100, kPeople[random.Below(4)]);
             put(line);
         }
     }
     put(separator);
-    std::snprintf(line, sizeof line, "%s%llu (#%llu)      %.2f      %.2f", kTotal, static_cast<unsigned long long>(rows),
-                  static_cast<unsigned long long>(marked), amountTotal, taxTotal);
+    std::snprintf(line, sizeof line, "%s%llu (#%llu)      %.2f      %.2f", kTotal,
+                  static_cast<unsigned long long>(rows), static_cast<unsigned long long>(marked), amountTotal,
+                  taxTotal);
     put(line);
     if (std::fclose(out) != 0) {
         std::perror(argv[3]);

@@ -13,77 +13,121 @@ const int g_nListTokenMax[LIST_TOKEN_COUNT] = {15, 23, 23, 15, 23, 23, 23, 23, 2
 
 namespace {
 
+// The line is looked at in blocks of 64 bytes: for each block, one bit per
+// byte says whether it is white space, and another whether it ends a token
+// (white space or NUL). Tokens are then found with bit scans.
+constexpr std::size_t kBlock = 64;
+
+struct BlockMasks {
+    std::uint64_t spaces;
+    std::uint64_t stops;
+};
+
+#if defined(LIST_SCAN_SSE2)
+BlockMasks Classify(const char* p) {
+    BlockMasks masks{0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+        const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8('\t'));  // tab..CR become 0..4
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(4)), shifted);
+        const __m128i space = _mm_or_si128(blank, control);
+        const __m128i nul = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+        masks.spaces |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(space)))
+                        << (16 * i);
+        masks.stops |=
+            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(space, nul))))
+            << (16 * i);
+    }
+    return masks;
+}
+#else
 // The blank and the other ASCII white-space bytes: tab, LF, VT, FF, CR.
 bool IsListSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-#if defined(LIST_SCAN_SSE2)
-// Bit i set when byte i of the 16 at p is white space (spaces) or NUL (nuls).
-struct ByteClasses {
-    unsigned spaces;
-    unsigned nuls;
-};
-ByteClasses Classify16(const char* p) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
-    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8('\t'));  // tab..CR become 0..4
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(4)), shifted);
-    const __m128i nul = _mm_cmpeq_epi8(v, _mm_setzero_si128());
-    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blank, control))),
-            static_cast<unsigned>(_mm_movemask_epi8(nul))};
-}
-#endif
-
-// The first byte in [p, end) that is not white space.
-const char* SkipSpaces(const char* p, const char* end) {
-#if defined(LIST_SCAN_SSE2)
-    while (end - p >= 16) {
-        const unsigned other = ~Classify16(p).spaces & 0xFFFFu;
-        if (other != 0) return p + std::countr_zero(other);
-        p += 16;
+BlockMasks Classify(const char* p) {
+    BlockMasks masks{0, 0};
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (IsListSpace(c)) masks.spaces |= std::uint64_t{1} << i;
+        if (IsListSpace(c) || c == '\0') masks.stops |= std::uint64_t{1} << i;
     }
-#endif
-    while (p < end && IsListSpace(static_cast<unsigned char>(*p))) ++p;
-    return p;
+    return masks;
 }
+#endif
 
-// The end of the token that starts at p: the first white-space or NUL byte,
-// the end of the line, or p + nMax, whichever comes first.
-const char* TokenEnd(const char* p, const char* end, int nMax) {
-    const char* const limit = end - p > nMax ? p + nMax : end;
-#if defined(LIST_SCAN_SSE2)
-    while (end - p >= 16) {
-        const ByteClasses c = Classify16(p);
-        const unsigned stop = c.spaces | c.nuls;
-        if (stop != 0) {
-            const char* q = p + std::countr_zero(stop);
-            return q < limit ? q : limit;
+// Walks one line block by block. Bytes past the end of the line read as NUL.
+class LineBlocks {
+public:
+    LineBlocks(const char* pLine, std::size_t nLength) : m_pLine(pLine), m_nLength(nLength) { Load(0); }
+
+    // The offset of the first byte at or after nPos that is not white space
+    // (a NUL, or the end of the line, included).
+    std::size_t SkipSpaces(std::size_t nPos) {
+        for (;;) {
+            if (nPos >= m_nLength) return m_nLength;
+            if (nPos >= m_nStart + kBlock) Load(nPos);
+            const std::uint64_t other = ~m_masks.spaces >> (nPos - m_nStart);
+            if (other != 0) return nPos + static_cast<std::size_t>(std::countr_zero(other));
+            nPos = m_nStart + kBlock;
         }
-        p += 16;
-        if (p >= limit) return limit;
     }
-#endif
-    while (p < limit && *p != '\0' && !IsListSpace(static_cast<unsigned char>(*p))) ++p;
-    return p;
-}
+
+    // The offset of the first white-space or NUL byte at or after nPos, at
+    // most nLimit (which lies within the line).
+    std::size_t TokenEnd(std::size_t nPos, std::size_t nLimit) {
+        for (;;) {
+            if (nPos >= nLimit) return nLimit;
+            if (nPos >= m_nStart + kBlock) Load(nPos);
+            const std::uint64_t stop = m_masks.stops >> (nPos - m_nStart);
+            if (stop != 0) {
+                const std::size_t nEnd = nPos + static_cast<std::size_t>(std::countr_zero(stop));
+                return nEnd < nLimit ? nEnd : nLimit;
+            }
+            nPos = m_nStart + kBlock;
+        }
+    }
+
+private:
+    // Classifies the block that starts at nStart; a block that runs past the
+    // end of the line is classified from a copy padded with NUL bytes.
+    void Load(std::size_t nStart) {
+        m_nStart = nStart;
+        if (m_nLength - nStart >= kBlock) {
+            m_masks = Classify(m_pLine + nStart);
+        } else {
+            char padded[kBlock] = {};
+            if (m_nLength > nStart)
+                std::memcpy(padded, m_pLine + nStart,
+                            m_nLength - nStart);  // an empty line may have no bytes at all
+            m_masks = Classify(padded);
+        }
+    }
+
+    const char* m_pLine;
+    std::size_t m_nLength;
+    std::size_t m_nStart = 0;
+    BlockMasks m_masks{0, 0};
+};
 
 }  // namespace
 
 BOOL ScanListLine(const char* pLine, std::size_t nLength, LIST_ROW& row) {
-    const char* p = pLine;
-    const char* const end = pLine + nLength;
+    LineBlocks blocks(pLine, nLength);
+    std::size_t nPos = 0;
     for (int i = 0; i < LIST_TOKEN_COUNT; ++i) {
-        p = SkipSpaces(p, end);
-        if (p == end || *p == '\0') return FALSE;
-        const char* const start = p;
-        p = TokenEnd(p, end, g_nListTokenMax[i]);
-        const int n = static_cast<int>(p - start);
-        if (end - start >= LIST_TOKEN_SIZE) {
-            std::memcpy(row.szToken[i], start, LIST_TOKEN_SIZE);  // one fixed-size copy; the rest is cut below
+        const std::size_t nStart = blocks.SkipSpaces(nPos);
+        if (nStart == nLength || pLine[nStart] == '\0') return FALSE;
+        const std::size_t nMax = static_cast<std::size_t>(g_nListTokenMax[i]);
+        nPos = blocks.TokenEnd(nStart, nLength - nStart > nMax ? nStart + nMax : nLength);
+        const std::size_t n = nPos - nStart;
+        if (nLength - nStart >= LIST_TOKEN_SIZE) {
+            std::memcpy(row.szToken[i], pLine + nStart, LIST_TOKEN_SIZE);  // one fixed-size copy, cut below
         } else {
-            std::memcpy(row.szToken[i], start, static_cast<std::size_t>(n));
+            std::memcpy(row.szToken[i], pLine + nStart, n);
         }
         row.szToken[i][n] = '\0';
-        row.nLength[i] = n;
+        row.nLength[i] = static_cast<int>(n);
     }
     return TRUE;
 }

@@ -45,7 +45,8 @@ std::string ReadAll(int fd) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static MemoryFiles files;
     if (files.list < 0 || files.out < 0) std::abort();
-    if (::ftruncate(files.list, 0) != 0 || ::pwrite(files.list, data, size, 0) != static_cast<ssize_t>(size)) {
+    if (::ftruncate(files.list, 0) != 0 ||
+        ::pwrite(files.list, data, size, 0) != static_cast<ssize_t>(size)) {
         std::abort();
     }
     const std::string list(reinterpret_cast<const char*>(data), size);

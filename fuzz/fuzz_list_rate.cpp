@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(rate == 0.0 || (rate >= 0.005 && rate <= 1.005))) std::abort();
     char szRate[RATE_TEXT_SIZE];
     const int n = FormatRate(rate, szRate);
-    if (std::string(szRate, static_cast<std::size_t>(n)) != corvane::reference::RateText(amountText, taxText)) {
+    if (std::string(szRate, static_cast<std::size_t>(n)) !=
+        corvane::reference::RateText(amountText, taxText)) {
         std::abort();
     }
     return 0;

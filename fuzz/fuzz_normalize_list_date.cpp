@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = corvane::reference::NormalizeDate(token);
     if (std::string(szDate, static_cast<std::size_t>(n)) != expected || szDate[n] != '\0') std::abort();
     for (int i = n + 1; i < LIST_TOKEN_SIZE; ++i) {
-        if (i > static_cast<int>(token.size()) && szDate[i] != 0x5A) std::abort();  // untouched past the token
+        if (i > static_cast<int>(token.size()) && szDate[i] != 0x5A)
+            std::abort();  // untouched past the token
     }
     return 0;
 }

@@ -29,8 +29,8 @@ std::vector<std::string> TextLines(const std::string& bytes) {
 
 std::vector<std::string> ScanLine(const std::string& line) {
     char t[9][24];
-    const int n = std::sscanf(line.c_str(), "%15s%23s%23s%15s%23s%23s%23s%23s%23s", t[0], t[1], t[2], t[3], t[4],
-                              t[5], t[6], t[7], t[8]);
+    const int n = std::sscanf(line.c_str(), "%15s%23s%23s%15s%23s%23s%23s%23s%23s", t[0], t[1], t[2], t[3],
+                              t[4], t[5], t[6], t[7], t[8]);
     if (n != 9) return {};
     return std::vector<std::string>(std::begin(t), std::end(t));
 }
@@ -86,8 +86,8 @@ std::string SalesDeclaration(const std::string& list) {
         if (t.empty()) continue;
         std::string date = NormalizeDate(t[3]);
         if (date > period) period = date;
-        body += t[1] + "\t" + t[2] + "\t" + date + "\t" + t[6] + "\t" + RateText(t[6], t[7]) + "\t" + t[7] + "\t" + t[4] +
-                "\t" + (t[0][0] == '#' ? "1" : "0") + "\t\t\r\n";
+        body += t[1] + "\t" + t[2] + "\t" + date + "\t" + t[6] + "\t" + RateText(t[6], t[7]) + "\t" + t[7] +
+                "\t" + t[4] + "\t" + (t[0][0] == '#' ? "1" : "0") + "\t\t\r\n";
     }
     return "Corvane_XiaoXiang\r\n" + PeriodLine(period) + body;
 }

@@ -82,6 +82,7 @@ TEST(ListScanTest, TextOverloadReadsUpToTheTerminatingNul) {
     EXPECT_TRUE(ScanListLine("#1 a b 060115 c d 1.00 0.17 e", row));
     EXPECT_EQ(Tokens(row)[0], "#1");
     EXPECT_FALSE(ScanListLine(static_cast<LPCSTR>(nullptr), row));
+    EXPECT_FALSE(ScanListLine(nullptr, 0, row));  // an empty line may come without any bytes
 }
 
 }  // namespace
