@@ -197,8 +197,12 @@ TEST_P(InvalidBillCase, AConnectionThatCannotBeginFailsTheCall) {
     EXPECT_TRUE(control_->Log().empty());
 }
 
-TEST_P(InvalidBillCase, TheInvoiceKindFollowsTheVoucherType) {
-    if (edition() == Edition::Earlier) GTEST_SKIP() << "the earlier edition tells the control no kind";
+CORVANE_BRIDGE_INSTANTIATE(InvalidBillCase, CORVANE_BOTH_EDITIONS);
+
+// The current edition tells the control the invoice kind; the earlier one tells none.
+using CurrentEditionVoidTest = InvalidBillFixture;
+
+TEST_P(CurrentEditionVoidTest, TheInvoiceKindFollowsTheVoucherType) {
     const struct {
         std::optional<std::string> type;
         const char* kind;
@@ -213,7 +217,7 @@ TEST_P(InvalidBillCase, TheInvoiceKindFollowsTheVoucherType) {
     }
 }
 
-CORVANE_BRIDGE_INSTANTIATE(InvalidBillCase, CORVANE_BOTH_EDITIONS);
+CORVANE_BRIDGE_INSTANTIATE(CurrentEditionVoidTest, testing::Values(Edition::Current));
 
 }  // namespace
 }  // namespace corvane::test

@@ -306,20 +306,17 @@ TEST_P(SaveBillTest, NullAndBlankTreatments) {
     }
 }
 
-TEST_P(SaveBillTest, TheInvoiceKindFollowsTheVoucherType) {
-    if (edition() == Edition::Earlier)
-        GTEST_SKIP() << "the earlier edition issues type 26 only, without a kind";
-    const struct {
-        std::optional<std::string> type;
-        const char* kind;
-    } cases[] = {{"26", "InfoKind=I2:0"}, {"27", "InfoKind=I2:2"}, {std::nullopt, "InfoKind=I2:2"}};
-    LONG id = 1;
-    for (const auto& c : cases) {
-        ledger_.AddStandardInvoice(id, {{"cvouchtype", c.type}});
-        control_->ClearLog();
-        ASSERT_EQ(SaveBill(id++).result, VARIANT_TRUE);
-        EXPECT_EQ(EntriesOf(control_->Log(), "InfoKind"), std::vector<std::string>{c.kind});
-    }
+TEST_P(SaveBillTest, TheSellerDataAsStored) {
+    ledger_.AddStandardInvoice(1001);
+    _bstr_t bank(u""), address(u" 北京市海淀区 "), message;
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    ASSERT_EQ(bridge_->SetDWInfor(&bank.GetBSTR(), &address.GetBSTR(), &message.GetBSTR(), &ok), S_OK);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    ASSERT_EQ(SaveBill(1001).result, VARIANT_TRUE);
+    EXPECT_EQ(EntriesOf(control_->Log(), "InfoSellerBankAccount"),
+              std::vector<std::string>{"InfoSellerBankAccount=BSTR:"});
+    EXPECT_EQ(EntriesOf(control_->Log(), "InfoSellerAddressPhone"),
+              std::vector<std::string>{"InfoSellerAddressPhone=BSTR: 北京市海淀区 "});
 }
 
 TEST_P(SaveBillTest, ANullTheControlRefusesTakesTheFailurePath) {
@@ -531,6 +528,29 @@ TEST_P(SaveBillTest, LateBoundCallByName) {
 }
 
 CORVANE_BRIDGE_INSTANTIATE(SaveBillTest, CORVANE_BOTH_EDITIONS);
+
+// The current edition tells the control the invoice kind; the earlier one issues type 26 only.
+using CurrentEditionSaveBillTest = BridgeTest;
+
+TEST_P(CurrentEditionSaveBillTest, TheInvoiceKindFollowsTheVoucherType) {
+    if (edition() == Edition::Earlier)
+        GTEST_SKIP() << "the earlier edition issues type 26 only, without a kind";
+    const struct {
+        std::optional<std::string> type;
+        const char* kind;
+    } cases[] = {{"26", "InfoKind=I2:0"}, {"27", "InfoKind=I2:2"}, {std::nullopt, "InfoKind=I2:2"}};
+    LONG id = 1;
+    for (const auto& c : cases) {
+        ledger_.AddStandardInvoice(id, {{"cvouchtype", c.type}});
+        control_->ClearLog();
+        ASSERT_EQ(SaveBill(id++).result, VARIANT_TRUE);
+        EXPECT_EQ(EntriesOf(control_->Log(), "InfoKind"), std::vector<std::string>{c.kind});
+    }
+}
+
+// The seller's texts go out as SetDWInfor stored them: also when it answered
+// False for a missing one, and never trimmed.
+CORVANE_BRIDGE_INSTANTIATE(CurrentEditionSaveBillTest, testing::Values(Edition::Current));
 
 }  // namespace
 }  // namespace corvane::test
