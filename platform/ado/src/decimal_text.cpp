@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace corvane::ado {
@@ -107,11 +108,43 @@ Decimal RoundDecimal(const Decimal& value, int scale) {
 }
 
 Decimal DecimalFromInteger(std::int64_t value, int scale) {
-    return RoundDecimal(Decimal{std::to_string(value)}, scale);
+    bool negative = value < 0;
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    return Assemble(negative, std::to_string(magnitude), std::string(scale > 0 ? scale : 0, '0'));
 }
+
+namespace {
+
+// The decimal text of mantissa / 10^places.
+Decimal FromScaledInteger(std::int64_t mantissa, std::size_t places) {
+    bool negative = mantissa < 0;
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(mantissa) : static_cast<std::uint64_t>(mantissa);
+    std::string digits = std::to_string(magnitude);
+    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+    return Assemble(negative, digits.substr(0, digits.size() - places),
+                    digits.substr(digits.size() - places));
+}
+
+}  // namespace
 
 std::optional<Decimal> DecimalFromDouble(double value, int scale) {
     if (!std::isfinite(value)) return std::nullopt;
+    // The usual case without going through text: the value scaled to whole
+    // units of its last place is within a quarter of an integer. Below 10^15
+    // the double is off the decimal it stands for by less than a quarter unit,
+    // so that integer is the decimal's own rounding.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
+                                              1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    if (scale >= 0 && scale < static_cast<int>(std::size(kPowersOfTen))) {
+        double scaled = value * kPowersOfTen[scale];
+        if (std::fabs(scaled) < 1e15) {
+            double whole = std::nearbyint(scaled);
+            if (std::fabs(scaled - whole) <= 0.25)
+                return FromScaledInteger(static_cast<std::int64_t>(whole), scale);
+        }
+    }
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.14e", value);  // 15 significant digits
     std::optional<Decimal> parsed = ParseDecimal(buffer);

@@ -10,6 +10,15 @@ namespace {
 constexpr LPCOLESTR kFieldsSource = u"ADODB.Fields";
 constexpr LPCOLESTR kFieldSource = u"ADODB.Field";
 
+// The name an index holds, directly or by reference, or null when it holds
+// something else (a number).
+const BSTR* NameIn(const VARIANT& index) {
+    const VARIANT* value = index.vt == (VT_BYREF | VT_VARIANT) ? index.pvarVal : &index;
+    if (value->vt == VT_BSTR) return &value->bstrVal;
+    if (value->vt == (VT_BYREF | VT_BSTR)) return value->pbstrVal;
+    return nullptr;
+}
+
 }  // namespace
 
 FieldsObject::FieldsObject(std::shared_ptr<RecordsetCore> recordset) : recordset_(std::move(recordset)) {}
@@ -24,15 +33,16 @@ STDMETHODIMP FieldsObject::get_Item(VARIANT Index, Field** ppvObject) {
     *ppvObject = nullptr;
     return Guarded(kFieldsSource, [&] {
         std::size_t count = recordset_->Columns().size();  // raises while closed
-        _variant_t index;
-        if (FAILED(VariantCopyInd(&index, &Index))) ThrowAdoError(adErrInvalidArgument);
         LONG column = -1;
-        if (index.vt == VT_BSTR) {
-            column = recordset_->FindColumn(std::u16string_view(index.bstrVal, SysStringLen(index.bstrVal)));
-        } else if (SUCCEEDED(VariantChangeType(&index, &index, 0, VT_I4))) {
-            column = index.lVal;
+        if (const BSTR* name = NameIn(Index)) {
+            column = recordset_->FindColumn(std::u16string_view(*name, SysStringLen(*name)));
         } else {
-            ThrowAdoError(adErrInvalidArgument);
+            _variant_t number;
+            if (FAILED(VariantCopyInd(&number, &Index)) ||
+                FAILED(VariantChangeType(&number, &number, 0, VT_I4))) {
+                ThrowAdoError(adErrInvalidArgument);
+            }
+            column = number.lVal;
         }
         if (column < 0 || static_cast<std::size_t>(column) >= count) ThrowAdoError(adErrItemNotFound);
 

@@ -27,6 +27,7 @@ std::int64_t BufferedResult::RowCount() const {
 BufferedRows FetchAll(RowCursor& cursor) {
     BufferedRows rows;
     rows.columns = cursor.Columns();
+    rows.values.reserve(rows.columns.size() * 8);  // an invoice's lines, mostly, without growing
     std::vector<Value> row;
     while (cursor.Fetch(row)) {
         for (Value& value : row) rows.values.push_back(std::move(value));

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <charconv>
 
 #include "decimal_text.h"
@@ -44,36 +45,31 @@ struct DeclaredType {
     int scale = -1;
 };
 
-bool Contains(std::string_view text, std::string_view part) {
-    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-        if (EqualNamesIgnoringCase(text.substr(i, part.size()), part)) return true;
-    }
-    return false;
-}
-
 // Reads the declared type the way SQLite gives columns their affinity, and
 // tells apart what SQLite lumps together: exact numbers, dates, truth values.
 DeclaredType ReadDeclaredType(const char* declared) {
     if (declared == nullptr || *declared == '\0') return {};
-    std::string_view type = declared;
-    if (Contains(type, "BIGINT") || Contains(type, "INT8")) return {ColumnKind::BigInteger};
-    if (Contains(type, "INT")) return {ColumnKind::Integer};
-    if (Contains(type, "CHAR") || Contains(type, "CLOB") || Contains(type, "TEXT")) return {ColumnKind::Text};
-    if (Contains(type, "REAL") || Contains(type, "FLOA") || Contains(type, "DOUB")) return {ColumnKind::Real};
-    if (Contains(type, "BOOL")) return {ColumnKind::Boolean};
-    if (Contains(type, "DATE") || Contains(type, "TIME")) return {ColumnKind::DateTime};
-    if (Contains(type, "DEC") || Contains(type, "NUMERIC") || Contains(type, "MONEY")) {
+    std::string type = declared;
+    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto has = [&](const char* part) { return type.find(part) != std::string::npos; };
+    if (has("BIGINT") || has("INT8")) return {ColumnKind::BigInteger};
+    if (has("INT")) return {ColumnKind::Integer};
+    if (has("CHAR") || has("CLOB") || has("TEXT")) return {ColumnKind::Text};
+    if (has("REAL") || has("FLOA") || has("DOUB")) return {ColumnKind::Real};
+    if (has("BOOL")) return {ColumnKind::Boolean};
+    if (has("DATE") || has("TIME")) return {ColumnKind::DateTime};
+    if (has("DEC") || has("NUMERIC") || has("MONEY")) {
         // DECIMAL(p,s): the scale is the number after the comma.
         DeclaredType result{ColumnKind::Decimal, -1};
         std::size_t comma = type.find(',');
-        if (comma != std::string_view::npos) {
+        if (comma != std::string::npos) {
             std::size_t digits = type.find_first_not_of(' ', comma + 1);
-            if (digits != std::string_view::npos) {
+            if (digits != std::string::npos) {
                 int scale = 0;
                 auto [end, error] = std::from_chars(type.data() + digits, type.data() + type.size(), scale);
                 if (error == std::errc() && scale >= 0 && scale <= 30) result.scale = scale;
             }
-        } else if (type.find('(') != std::string_view::npos) {
+        } else if (has("(")) {
             result.scale = 0;  // DECIMAL(p): whole numbers
         }
         return result;
@@ -253,7 +249,10 @@ private:
 
 std::unique_ptr<ProviderConnection> OpenSqliteConnection(const std::string& file) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection is used on one thread at a time (the apartment of its
+    // Connection object), so SQLite need not lock around every call.
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     auto connection = std::make_unique<SqliteConnection>(db);  // closes db on every path from here
     if (rc != SQLITE_OK) {
         throw ProviderError(

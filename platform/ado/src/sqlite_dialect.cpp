@@ -32,7 +32,7 @@ std::size_t SkipQuoted(std::string_view sql, std::size_t pos, char close) {
 }
 
 bool MentionsIsnull(std::string_view sql) {
-    for (std::size_t i = 0; i + 6 <= sql.size(); ++i) {
+    for (std::size_t i = sql.find_first_of("iI"); i != std::string_view::npos; i = sql.find_first_of("iI", i + 1)) {
         if (EqualNamesIgnoringCase(sql.substr(i, 6), "isnull")) return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "statement_hook_notify.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -8,6 +9,8 @@ namespace {
 
 std::mutex hookMutex;
 std::shared_ptr<const StatementHook> installedHook;
+// Whether a hook is installed: statements skip the lock while none is.
+std::atomic<bool> hookInstalled{false};
 
 }  // namespace
 
@@ -16,10 +19,12 @@ StatementHook SetStatementHook(StatementHook hook) {
     std::lock_guard lock(hookMutex);
     StatementHook previous = installedHook ? *installedHook : StatementHook{};
     installedHook = std::move(replacement);
+    hookInstalled = installedHook != nullptr;
     return previous;
 }
 
 void NotifyStatement(StatementKind kind, std::string_view text) {
+    if (!hookInstalled) return;
     std::shared_ptr<const StatementHook> hook;
     {
         std::lock_guard lock(hookMutex);

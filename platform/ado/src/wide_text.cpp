@@ -1,10 +1,32 @@
 #include "wide_text.h"
 
+#include <algorithm>
 #include <new>
 
 namespace corvane::ado {
+namespace {
+
+// Statement texts, column names and most values are ASCII: those convert unit
+// by unit here; everything else goes through the OLE layer's conversions.
+bool IsAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+bool IsAscii(const OLECHAR* text, UINT length) {
+    for (UINT i = 0; i < length; ++i) {
+        if (text[i] >= 0x80) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::string Utf8FromBstr(BSTR text) {
+    UINT length = SysStringLen(text);
+    if (IsAscii(text, length)) return std::string(text, text + length);
     UINT needed = SysStringToUTF8(text, nullptr, 0);
     std::string out(needed, '\0');
     SysStringToUTF8(text, out.data(), needed);
@@ -13,14 +35,21 @@ std::string Utf8FromBstr(BSTR text) {
 }
 
 BSTR BstrFromUtf8(std::string_view text) {
-    BSTR made = SysAllocStringFromUTF8(text.data(), static_cast<INT>(text.size()));
-    if (made == nullptr && !text.empty()) throw std::bad_alloc();
+    BSTR made = nullptr;
+    if (IsAscii(text)) {
+        made = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
+        if (made != nullptr) std::copy(text.begin(), text.end(), made);
+    } else {
+        made = SysAllocStringFromUTF8(text.data(), static_cast<INT>(text.size()));
+    }
+    if (made == nullptr) throw std::bad_alloc();
     return made;
 }
 
 std::u16string WideFromUtf8(std::string_view text) {
+    if (IsAscii(text)) return std::u16string(text.begin(), text.end());
     BSTR made = BstrFromUtf8(text);
-    std::u16string out = made != nullptr ? std::u16string(made, SysStringLen(made)) : std::u16string();
+    std::u16string out(made, SysStringLen(made));
     SysFreeString(made);
     return out;
 }

@@ -10,8 +10,7 @@ namespace corvane::ado {
 
 // The UTF-8 form of a BSTR (a null BSTR is the empty text).
 std::string Utf8FromBstr(BSTR text);
-// A new BSTR for the caller to free (null stands for the empty text); throws
-// std::bad_alloc when out of memory.
+// A new BSTR for the caller to free; throws std::bad_alloc when out of memory.
 BSTR BstrFromUtf8(std::string_view text);
 std::u16string WideFromUtf8(std::string_view text);
 

@@ -1,0 +1,340 @@
+// The ADO layer against each database's own C API, for the three statements
+// of an invoice issue: the header query (forward-only, nine values read by
+// name), the lines query (static, five lines, eight values each) and the
+// write-back update (inside a transaction, rolled back at the end).
+//
+// The C API runs do the same work the plain way: the same statement texts,
+// values read by column position into std::string or double. SQLite runs on
+// a database file in a temporary directory; PostgreSQL runs when
+// CORVANE_TEST_PG names a cluster (a database is made in it and dropped).
+//
+//   build/default/bench/ado/corvane-ado-bench
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "adodb.h"
+
+STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);
+
+namespace {
+
+// The bridge's statements for invoice 1234.
+const char* const kHeader =
+    "SELECT cvouchtype,salebillvouch.SBVID, Customer.cCusName, salebillvouch.cSBVCode, Customer.cCusRegCode, "
+    "Customer.cCusAddress, Customer.cCusPhone, salebillvouch.cCusBank, salebillvouch.cCusAccount, "
+    "salebillvouch.cMemo, salebillvouch.cVerifier,salebillvouch.cMaker , salebillvouch.dDate  FROM Customer "
+    "INNER JOIN salebillvouch ON Customer.cCusCode = salebillvouch.cCusCode WHERE sbvid=1234 and "
+    "isnull(cinvalider,'') =''  and isnull(cInfoTypeCode,'')=''";
+const char* const kLines = "select * from SaleBillVouchZW where sbvid=1234";
+const char* const kUpdate =
+    "update salebillvouch set cSBVCode='00001234',cInfoTypeCode ='3200041140'  where sbvid=1234";
+
+// The header query as SQLite's parser takes it (it reads ISNULL as an operator).
+const char* const kHeaderForSqlite =
+    "SELECT cvouchtype,salebillvouch.SBVID, Customer.cCusName, salebillvouch.cSBVCode, Customer.cCusRegCode, "
+    "Customer.cCusAddress, Customer.cCusPhone, salebillvouch.cCusBank, salebillvouch.cCusAccount, "
+    "salebillvouch.cMemo, salebillvouch.cVerifier,salebillvouch.cMaker , salebillvouch.dDate  FROM Customer "
+    "INNER JOIN salebillvouch ON Customer.cCusCode = salebillvouch.cCusCode WHERE sbvid=1234 and "
+    "\"isnull\"(cinvalider,'') =''  and \"isnull\"(cInfoTypeCode,'')=''";
+
+// Column names as a client written for the platform passes them: wide text.
+const OLECHAR* const kHeaderColumns[] = {u"cvouchtype",  u"cCusName",  u"cCusRegCode",
+                                         u"cCusAddress", u"cCusPhone", u"cCusBank",
+                                         u"cCusAccount", u"cMemo",     u"cMaker"};
+const int kHeaderPositions[] = {0, 2, 4, 5, 6, 7, 8, 9, 11};
+const OLECHAR* const kLineTexts[] = {u"cInvName", u"cinvstd", u"cinvM_unit"};
+const OLECHAR* const kLineNumbers[] = {u"iquantity", u"iunitprice", u"imoney", u"itax", u"iTaxRate"};
+// Positions in SaleBillVouchZW: AutoID, SBVID, cInvCode, cInvName, cinvstd, cinvM_unit, iquantity,
+// iunitprice, imoney, itaxunitprice, isum, itax, iTaxRate.
+const int kLineTextPositions[] = {3, 4, 5};
+const int kLineNumberPositions[] = {6, 7, 8, 11, 12};
+
+const char* const kData =
+    "insert into Customer values ('C001', '华东电子有限公司', '310101123456789', '上海市南京路1号', "
+    "'021-12345678', '工商银行', '6222000011112222');"
+    "insert into salebillvouch values (1234, 'XS0001', '26', '2024-03-05', 'C001', '工商银行上海分行', "
+    "'6222000011112222', '备注', '张三', '王五', NULL, NULL);"
+    "insert into SaleBillVouchZW (SBVID, cInvCode, cInvName, cinvstd, cinvM_unit, iquantity, iunitprice, "
+    "imoney,"
+    " itaxunitprice, isum, itax, iTaxRate) values"
+    " (1234, 'G1', '笔记本电脑', 'X1', '台', 3, 4273.504274, 12820.51, 5000, 15000.00, 2179.49, 17),"
+    " (1234, 'G2', '鼠标', NULL, '个', 2.5, 100, 250.00, 113, 282.50, 32.50, 17),"
+    " (1234, 'G3', '键盘', 'K8', '个', 10, 88.495575, 884.96, 103.5, 1035.00, 150.04, 17),"
+    " (1234, 'G4', '显示器', '27寸', '台', 2, 1282.051282, 2564.10, 1500, 3000.00, 435.90, 17),"
+    " (1234, 'G5', '网线', NULL, '米', 100.5, 2.564103, 257.69, 3, 301.50, 43.81, 17)";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// --- the ledger databases ----------------------------------------------------
+
+struct Ledgers {
+    std::string directory;
+    std::string sqliteFile;
+    std::string pgCluster;  // empty: no PostgreSQL runs
+    std::string pgDatabase;
+
+    Ledgers() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-ado-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        directory = pattern;
+        sqliteFile = directory + "/ledger.db";
+        if (const char* cluster = std::getenv("CORVANE_TEST_PG"); cluster != nullptr && *cluster != '\0') {
+            pgCluster = cluster;
+            pgDatabase = "corvane_ado_bench_" + std::to_string(getpid());
+            Admin("CREATE DATABASE " + pgDatabase);
+        }
+    }
+    ~Ledgers() {
+        std::filesystem::remove_all(directory);
+        if (!pgDatabase.empty()) Admin("DROP DATABASE IF EXISTS " + pgDatabase + " WITH (FORCE)");
+    }
+    void Admin(const std::string& command) const {
+        PGconn* conn = PQconnectdb(pgCluster.c_str());
+        PQclear(PQexec(conn, command.c_str()));
+        PQfinish(conn);
+    }
+    std::string ConnectionString(bool postgres) const {
+        return postgres ? "Provider=PostgreSQL;" + pgCluster + " dbname=" + pgDatabase
+                        : "Provider=SQLite;Data Source=" + sqliteFile;
+    }
+    std::string PgKeywords() const { return pgCluster + " dbname=" + pgDatabase; }
+};
+
+Ledgers& TheLedgers() {
+    static Ledgers ledgers;
+    return ledgers;
+}
+
+// --- through the layer ---------------------------------------------------------
+
+// A new object through the class's factory (got once, as COM keeps it).
+template <class Pointer>
+Pointer Create(REFCLSID clsid) {
+    static IClassFactoryPtr factories[2];
+    IClassFactoryPtr& factory = factories[clsid == CLSID_Recordset];
+    if (!factory) DllGetClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+    Pointer object;
+    factory->CreateInstance(nullptr, Pointer::GetIID(), reinterpret_cast<void**>(&object));
+    return object;
+}
+
+// One open connection per provider, with the ledger loaded once.
+_ConnectionPtr& LayerConnection(bool postgres) {
+    static _ConnectionPtr connections[2];
+    _ConnectionPtr& cn = connections[postgres];
+    if (!cn) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        cn = Create<_ConnectionPtr>(CLSID_Connection);
+        cn->Open(_bstr_t(TheLedgers().ConnectionString(postgres)), "", "", -1);
+        std::string schema = std::string(CORVANE_SOURCE_DIR) + "/outside/ledger/schema/" +
+                             (postgres ? "postgresql.sql" : "sqlite.sql");
+        cn->Execute(_bstr_t(ReadFile(schema)), nullptr, adExecuteNoRecords);
+        cn->Execute(_bstr_t(kData), nullptr, adExecuteNoRecords);
+    }
+    return cn;
+}
+
+bool Skip(benchmark::State& state, bool postgres) {
+    if (postgres && TheLedgers().pgCluster.empty()) {
+        state.SkipWithError("CORVANE_TEST_PG is not set");
+        return true;
+    }
+    return false;
+}
+
+void LayerHeader(benchmark::State& state) {
+    bool postgres = state.range(0) != 0;
+    if (Skip(state, postgres)) return;
+    _ConnectionPtr cn = LayerConnection(postgres);
+    for (auto _ : state) {
+        _RecordsetPtr rs = Create<_RecordsetPtr>(CLSID_Recordset);
+        rs->PutCursorLocation(adUseServer);
+        rs->Open(kHeader, _variant_t(static_cast<IDispatch*>(cn.GetInterfacePtr())), adOpenUnspecified,
+                 adLockUnspecified, -1);
+        if (rs->GetEndOfFile()) state.SkipWithError("no header row");
+        FieldsPtr fields = rs->GetFields();
+        for (const OLECHAR* column : kHeaderColumns)
+            benchmark::DoNotOptimize(fields->GetItem(column)->GetValue());
+        rs->Close();
+    }
+}
+
+void LayerLines(benchmark::State& state) {
+    bool postgres = state.range(0) != 0;
+    if (Skip(state, postgres)) return;
+    _ConnectionPtr cn = LayerConnection(postgres);
+    for (auto _ : state) {
+        _RecordsetPtr rs = Create<_RecordsetPtr>(CLSID_Recordset);
+        rs->Open(kLines, _variant_t(static_cast<IDispatch*>(cn.GetInterfacePtr())), adOpenStatic,
+                 adLockReadOnly, -1);
+        if (rs->GetRecordCount() != 5) state.SkipWithError("not five lines");
+        FieldsPtr fields = rs->GetFields();
+        while (!rs->GetEndOfFile()) {
+            for (const OLECHAR* column : kLineTexts)
+                benchmark::DoNotOptimize(fields->GetItem(column)->GetValue());
+            for (const OLECHAR* column : kLineNumbers)
+                benchmark::DoNotOptimize(fields->GetItem(column)->GetValue());
+            rs->MoveNext();
+        }
+        rs->Close();
+    }
+}
+
+void LayerUpdate(benchmark::State& state) {
+    bool postgres = state.range(0) != 0;
+    if (Skip(state, postgres)) return;
+    _ConnectionPtr cn = LayerConnection(postgres);
+    cn->BeginTrans();
+    for (auto _ : state) cn->Execute(kUpdate, nullptr, -1);
+    cn->RollbackTrans();
+}
+
+// --- SQLite's own API -------------------------------------------------------------
+
+sqlite3* SqliteConnection() {
+    static sqlite3* db = [] {
+        LayerConnection(false);  // the ledger is loaded
+        sqlite3* opened = nullptr;
+        sqlite3_open_v2(TheLedgers().sqliteFile.c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_create_function_v2(
+            opened, "isnull", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+            [](sqlite3_context* context, int, sqlite3_value** argv) {
+                sqlite3_result_value(context, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
+            },
+            nullptr, nullptr, nullptr);
+        return opened;
+    }();
+    return db;
+}
+
+std::string SqliteText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement, column))
+                : std::string();
+}
+
+void SqliteHeader(benchmark::State& state) {
+    sqlite3* db = SqliteConnection();
+    for (auto _ : state) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, kHeaderForSqlite, -1, &statement, nullptr);
+        if (sqlite3_step(statement) != SQLITE_ROW) state.SkipWithError("no header row");
+        for (int column : kHeaderPositions) benchmark::DoNotOptimize(SqliteText(statement, column));
+        sqlite3_finalize(statement);
+    }
+}
+
+void SqliteLines(benchmark::State& state) {
+    sqlite3* db = SqliteConnection();
+    for (auto _ : state) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, kLines, -1, &statement, nullptr);
+        int rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            ++rows;
+            for (int column : kLineTextPositions) benchmark::DoNotOptimize(SqliteText(statement, column));
+            for (int column : kLineNumberPositions) {
+                benchmark::DoNotOptimize(sqlite3_column_double(statement, column));
+            }
+        }
+        if (rows != 5) state.SkipWithError("not five lines");
+        sqlite3_finalize(statement);
+    }
+}
+
+void SqliteUpdate(benchmark::State& state) {
+    sqlite3* db = SqliteConnection();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, kUpdate, -1, &statement, nullptr);
+        sqlite3_step(statement);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// --- libpq -------------------------------------------------------------------------
+
+PGconn* PgConnection() {
+    static PGconn* conn = [] {
+        LayerConnection(true);  // the ledger is loaded
+        PGconn* opened = PQconnectdb(TheLedgers().PgKeywords().c_str());
+        PQsetClientEncoding(opened, "UTF8");
+        return opened;
+    }();
+    return conn;
+}
+
+void PgHeader(benchmark::State& state) {
+    if (Skip(state, true)) return;
+    PGconn* conn = PgConnection();
+    for (auto _ : state) {
+        PGresult* result = PQexec(conn, kHeader);
+        if (PQntuples(result) != 1) state.SkipWithError("no header row");
+        for (int column : kHeaderPositions) {
+            benchmark::DoNotOptimize(
+                std::string(PQgetvalue(result, 0, column), PQgetlength(result, 0, column)));
+        }
+        PQclear(result);
+    }
+}
+
+void PgLines(benchmark::State& state) {
+    if (Skip(state, true)) return;
+    PGconn* conn = PgConnection();
+    for (auto _ : state) {
+        PGresult* result = PQexec(conn, kLines);
+        int rows = PQntuples(result);
+        if (rows != 5) state.SkipWithError("not five lines");
+        for (int row = 0; row < rows; ++row) {
+            for (int column : kLineTextPositions) {
+                benchmark::DoNotOptimize(
+                    std::string(PQgetvalue(result, row, column), PQgetlength(result, row, column)));
+            }
+            for (int column : kLineNumberPositions) {
+                benchmark::DoNotOptimize(std::strtod(PQgetvalue(result, row, column), nullptr));
+            }
+        }
+        PQclear(result);
+    }
+}
+
+void PgUpdate(benchmark::State& state) {
+    if (Skip(state, true)) return;
+    PGconn* conn = PgConnection();
+    PQclear(PQexec(conn, "BEGIN"));
+    for (auto _ : state) PQclear(PQexec(conn, kUpdate));
+    PQclear(PQexec(conn, "ROLLBACK"));
+}
+
+}  // namespace
+
+BENCHMARK(SqliteHeader)->Name("header/SQLite/C_API");
+BENCHMARK(LayerHeader)->Arg(0)->Name("header/SQLite/ADO_layer");
+BENCHMARK(SqliteLines)->Name("lines/SQLite/C_API");
+BENCHMARK(LayerLines)->Arg(0)->Name("lines/SQLite/ADO_layer");
+BENCHMARK(SqliteUpdate)->Name("update/SQLite/C_API");
+BENCHMARK(LayerUpdate)->Arg(0)->Name("update/SQLite/ADO_layer");
+BENCHMARK(PgHeader)->Name("header/PostgreSQL/C_API");
+BENCHMARK(LayerHeader)->Arg(1)->Name("header/PostgreSQL/ADO_layer");
+BENCHMARK(PgLines)->Name("lines/PostgreSQL/C_API");
+BENCHMARK(LayerLines)->Arg(1)->Name("lines/PostgreSQL/ADO_layer");
+BENCHMARK(PgUpdate)->Name("update/PostgreSQL/C_API");
+BENCHMARK(LayerUpdate)->Arg(1)->Name("update/PostgreSQL/ADO_layer");
+
+BENCHMARK_MAIN();
