@@ -1,0 +1,98 @@
+#include "InvoiceBridge.h"
+
+namespace ledger {
+namespace {
+
+IDispatchPtr Create(const OLECHAR* progId) {
+    IDispatchPtr object;
+    const HRESULT hr = object.CreateInstance(progId);
+    if (FAILED(hr)) _com_issue_error(hr);
+    return object;
+}
+
+// A variant that passes the caller's own storage by reference.
+VARIANT ByRef(BSTR* text) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BYREF | VT_BSTR;
+    v.pbstrVal = text;
+    return v;
+}
+VARIANT ByRef(LONG* number) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BYREF | VT_I4;
+    v.plVal = number;
+    return v;
+}
+VARIANT ByRef(IDispatch** object) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BYREF | VT_DISPATCH;
+    v.ppdispVal = object;
+    return v;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+InvoiceBridge::InvoiceBridge(const LedgerOptions& options)
+    : bridge_(Create(kBridgeProgId)), card_(Create(kTaxCardProgId)) {
+    if (!options.taxCardDatabase.empty())
+        _com_put_property(card_, u"DatabasePath", _variant_t(_bstr_t(options.taxCardDatabase)));
+    _com_putref_property(bridge_, u"m_ObjTaxCardX", _variant_t(card_.GetInterfacePtr()));
+    _com_put_property(bridge_, u"bSalePrice", _variant_t(SHORT(options.taxInclusive ? -1 : 0), VT_BOOL));
+}
+
+CallAnswer InvoiceBridge::Answer(const _variant_t& result, const _bstr_t& errMsg) {
+    CallAnswer answer;
+    answer.answeredTrue = result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
+    answer.message = errMsg.utf8();
+    if (!answer.answeredTrue && StartsWith(answer.message, "金税:")) {
+        try {
+            answer.cardReason = _bstr_t(_com_get_property(card_, u"RetMsg")).utf8();
+        } catch (const _com_error&) {
+            // The reason is extra; the bridge's answer stands without it.
+        }
+    }
+    return answer;
+}
+
+CallAnswer InvoiceBridge::SetDWInfor(const std::string& bankAccount, const std::string& addressPhone) {
+    _bstr_t bank(bankAccount), address(addressPhone), errMsg;
+    const VARIANT args[] = {ByRef(&bank.GetBSTR()), ByRef(&address.GetBSTR()), ByRef(&errMsg.GetBSTR())};
+    try {
+        return Answer(_com_invoke_by_name(bridge_, u"SetDWInfor", DISPATCH_METHOD, args, 3), errMsg);
+    } catch (const _com_error& error) {
+        return {false, "SetDWInfor 调用失败：" + _bstr_t(error.Description()).utf8(), {}};
+    }
+}
+
+CallAnswer InvoiceBridge::CallInvoiceMethod(const OLECHAR* method, _Connection* connection, long id) {
+    // By reference, the slot owns a reference of its own: the callee may
+    // release it and store another, which cn then releases.
+    IDispatchPtr cn(static_cast<IDispatch*>(connection));
+    LONG sbvid = id;
+    _bstr_t errMsg;
+    const VARIANT args[] = {ByRef(&cn.GetInterfacePtr()), ByRef(&sbvid), ByRef(&errMsg.GetBSTR())};
+    try {
+        return Answer(_com_invoke_by_name(bridge_, method, DISPATCH_METHOD, args, 3), errMsg);
+    } catch (const _com_error& error) {
+        // The call failed as a whole (a rollback that failed in the voiding
+        // handler reaches the caller so); its description is the message.
+        const std::string description =
+            error.Description().length() ? error.Description().utf8() : std::string(error.ErrorMessage());
+        return {false, _bstr_t(method).utf8() + " 调用失败：" + description, {}};
+    }
+}
+
+CallAnswer InvoiceBridge::SaveBill(_Connection* connection, long id) {
+    return CallInvoiceMethod(u"SaveBill", connection, id);
+}
+
+CallAnswer InvoiceBridge::InvalidBill(_Connection* connection, long id) {
+    return CallInvoiceMethod(u"InvalidBill", connection, id);
+}
+
+}  // namespace ledger

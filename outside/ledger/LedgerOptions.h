@@ -1,0 +1,35 @@
+// What corvane-ledger is asked to do: its command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ledger {
+
+enum class Command { kInit, kList, kIssue, kVoid };
+
+struct LedgerOptions {
+    Command command = Command::kList;
+    std::vector<long> ids;        // SBVIDs for issue and void
+    std::string connection;       // the ledger's ADO connection string
+    std::string taxCardDatabase;  // empty: the card's own default
+    std::string bankAccount;      // the seller's bank and account
+    std::string addressPhone;     // the seller's address and telephone
+    bool taxInclusive = false;    // bSalePrice
+    std::string voider;           // the name a void writes into cinvalider
+};
+
+// The connection string for --ledger: an ADO connection string as it is (it
+// begins "Provider="), anything else the path of a SQLite file.
+std::string LedgerConnectionString(const std::string& ledger);
+// Whether a connection string opens PostgreSQL.
+bool IsPostgres(const std::string& connection);
+// The SQLite file a connection string names, or empty.
+std::string SqliteFile(const std::string& connection);
+
+// Parses argv; on a usage error answers nullopt after printing why to stderr.
+// --help prints the usage and answers nullopt with *helped set.
+std::optional<LedgerOptions> ParseOptions(int argc, char** argv, bool* helped);
+
+}  // namespace ledger

@@ -1,0 +1,117 @@
+// corvane-ledger: the sales-ledger application. It keeps sales invoices in an
+// ADO database (SQLite by default, PostgreSQL by connection string) and issues
+// and voids them on the tax card through the invoice bridge, which it creates
+// by ProgID through the registry. See --help.
+#include <objbase.h>
+
+#include <cstdio>
+#include <string>
+
+#include "InvoiceBridge.h"
+#include "LedgerDatabase.h"
+#include "LedgerOptions.h"
+
+namespace {
+
+constexpr int kExitAllTrue = 0;
+constexpr int kExitNotAllTrue = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitUnreachable = 3;
+
+// The calling thread as a COM apartment for the life of the program.
+class Apartment {
+public:
+    Apartment() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~Apartment() {
+        if (SUCCEEDED(hr_)) CoUninitialize();
+    }
+    HRESULT result() const { return hr_; }
+
+private:
+    HRESULT hr_;
+};
+
+std::string Describe(const _com_error& error) {
+    const _bstr_t description = error.Description();
+    return description.length() != 0 ? description.utf8() : std::string(error.ErrorMessage());
+}
+
+void PrintAnswer(const char* verb, long id, const ledger::CallAnswer& answer) {
+    std::printf("%s %ld: %s %s\n", verb, id, answer.answeredTrue ? "True" : "False", answer.message.c_str());
+    if (!answer.cardReason.empty()) std::printf("    TaxCardX: %s\n", answer.cardReason.c_str());
+}
+
+std::string State(const ledger::InvoiceRow& row) {
+    std::string state = row.typeCode.empty() ? "ready" : "issued " + row.typeCode + " " + row.number;
+    if (!row.voider.empty()) state += ", voided by " + row.voider;
+    return state;
+}
+
+int List(ledger::LedgerDatabase& database) {
+    std::printf("%6s  %-4s  %-10s  %12s  %10s  %-40s  %s\n", "SBVID", "Type", "Date", "Amount", "Tax",
+                "State", "Customer");
+    for (const ledger::InvoiceRow& row : database.Invoices()) {
+        std::printf("%6ld  %-4s  %-10s  %12s  %10s  %-40s  %s\n", row.id, row.type.c_str(), row.date.c_str(),
+                    row.amount.c_str(), row.tax.c_str(), State(row).c_str(), row.customer.c_str());
+    }
+    return kExitAllTrue;
+}
+
+int Run(const ledger::LedgerOptions& options) {
+    ledger::LedgerDatabase database(options.connection);
+    if (options.command == ledger::Command::kInit) {
+        const bool added = database.Init();
+        std::printf(added ? "ledger ready: tables made, sample customers and invoices added\n"
+                          : "ledger ready: it already holds invoices, nothing added\n");
+        return kExitAllTrue;
+    }
+    if (options.command == ledger::Command::kList) return List(database);
+
+    ledger::InvoiceBridge bridge(options);
+    bool allTrue = true;
+    const ledger::CallAnswer seller = bridge.SetDWInfor(options.bankAccount, options.addressPhone);
+    if (!seller.answeredTrue) {
+        std::printf("SetDWInfor: False %s\n", seller.message.c_str());
+        allTrue = false;
+    }
+    for (long id : options.ids) {
+        ledger::CallAnswer answer;
+        if (options.command == ledger::Command::kIssue) {
+            answer = bridge.SaveBill(database.connection(), id);
+            PrintAnswer("issue", id, answer);
+        } else {
+            // The ledger's own mark first; the bridge voids only invoices the
+            // ledger has voided.
+            database.MarkVoided(id, options.voider);
+            answer = bridge.InvalidBill(database.connection(), id);
+            PrintAnswer("void", id, answer);
+        }
+        allTrue = allTrue && answer.answeredTrue;
+    }
+    return allTrue ? kExitAllTrue : kExitNotAllTrue;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool helped = false;
+    const auto options = ledger::ParseOptions(argc, argv, &helped);
+    if (!options) return helped ? kExitAllTrue : kExitUsage;
+
+    Apartment apartment;
+    if (FAILED(apartment.result())) {
+        std::fprintf(stderr, "corvane-ledger: COM cannot start: %s\n",
+                     HResultDescription(apartment.result()));
+        return kExitUnreachable;
+    }
+    try {
+        return Run(*options);
+    } catch (const _com_error& error) {
+        std::fprintf(stderr, "corvane-ledger: %s\n", Describe(error).c_str());
+        if (error.Error() == REGDB_E_CLASSNOTREG || error.Error() == CO_E_CLASSSTRING)
+            std::fprintf(stderr,
+                         "corvane-ledger: register ADODB, the bridge and TaxCardX with corvane-regsvr first "
+                         "(registry: $CORVANE_REGISTRY)\n");
+        return kExitUnreachable;
+    }
+}
