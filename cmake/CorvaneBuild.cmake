@@ -2,6 +2,11 @@
 # of target (platform layer, deliverable module, program, test) its place.
 
 add_compile_options(-Wall -Wextra)
+
+# GCC marks some static data of inline functions and templates as unique
+# symbols (STB_GNU_UNIQUE), and the dynamic loader never unloads a module that
+# has one. Modules must unload when their last object is gone, as DLLs do.
+add_compile_options($<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 if(CORVANE_WERROR)
   add_compile_options(-Werror)
 endif()
@@ -42,13 +47,20 @@ function(corvane_module target dir name)
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${dir}")
 endfunction()
 
-# corvane_gtest(NAME SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT VAR=VALUE ...]):
+# corvane_gtest(NAME SOURCES ... LIBS ... [LABELS LABEL] [ENVIRONMENT VAR=VALUE]):
 # a GoogleTest executable whose cases CTest runs one by one. Every test links
 # corvane_test_main, which carries the sanitizer defaults and the environment
 # all tests share. ENVIRONMENT is set for every case (for what the dynamic
-# loader reads at start-up, such as LD_LIBRARY_PATH).
+# loader reads at start-up, such as LD_LIBRARY_PATH). One label and one
+# variable at most: test discovery splits lists in its PROPERTIES apart.
 function(corvane_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  foreach(_single LABELS ENVIRONMENT)
+    list(LENGTH ARG_${_single} _count)
+    if(_count GREATER 1)
+      message(FATAL_ERROR "corvane_gtest(${name}): one ${_single} entry at most, got ${ARG_${_single}}")
+    endif()
+  endforeach()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} corvane_test_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")

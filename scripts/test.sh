@@ -8,9 +8,15 @@ source "$CORVANE_ROOT/scripts/lib/postgres.sh"
 cd "$CORVANE_ROOT"
 
 need_packages
+# A locale with a decimal comma, for the tests showing that conversions ignore
+# the process locale (they skip without one).
+if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
 trap pg_stop EXIT
 say "starting PostgreSQL"
 pg_start
+export CORVANE_REQUIRE_PG=1  # the PostgreSQL cases fail rather than skip
 
 for preset in default sanitize; do
   say "build: $preset"

@@ -36,10 +36,16 @@ std::atomic<int> databaseCounter{0};
 
 std::string ProviderName(Provider provider) { return provider == Provider::SQLite ? "SQLite" : "PostgreSQL"; }
 
-bool InContinuousIntegration() {
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";
+namespace {
+
+bool FlagSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' && std::string(value) != "false" && std::string(value) != "0";
 }
+
+}  // namespace
+
+bool PostgresRequired() { return FlagSet("CORVANE_REQUIRE_PG") || FlagSet("CI"); }
 
 ScratchDatabase::ScratchDatabase(Provider provider) : provider_(provider) {
     if (provider == Provider::SQLite) {

@@ -3,7 +3,8 @@
 //
 // SQLite databases live in a temporary directory. PostgreSQL databases are
 // made in the cluster that CORVANE_TEST_PG names (libpq keywords); without it
-// the PostgreSQL cases skip, except under CI (CI set), where they fail.
+// the PostgreSQL cases skip, except where PostgreSQL is required
+// (CORVANE_REQUIRE_PG or CI set, as scripts/test.sh does), where they fail.
 #pragma once
 
 #include <ostream>
@@ -45,18 +46,18 @@ private:
     std::string serverKeywords_;  // PostgreSQL
 };
 
-// True when the tests run in continuous integration, where a missing
-// PostgreSQL is a failure, not a reason to skip.
-bool InContinuousIntegration();
+// True when a missing PostgreSQL is a failure, not a reason to skip: the
+// test command and continuous integration set CORVANE_REQUIRE_PG (or CI).
+bool PostgresRequired();
 
 }  // namespace corvane::test
 
-// In a fixture's SetUp: skips the test (fails it under CI) when the scratch
+// In a fixture's SetUp: skips the test (fails it where PostgreSQL is required) when the scratch
 // database could not be made.
-#define CORVANE_REQUIRE_DATABASE(database)                                            \
-    do {                                                                              \
-        if ((database).ConnectionString().empty()) {                                  \
-            if (corvane::test::InContinuousIntegration()) FAIL() << (database).Why(); \
-            GTEST_SKIP() << (database).Why();                                         \
-        }                                                                             \
+#define CORVANE_REQUIRE_DATABASE(database)                                     \
+    do {                                                                       \
+        if ((database).ConnectionString().empty()) {                           \
+            if (corvane::test::PostgresRequired()) FAIL() << (database).Why(); \
+            GTEST_SKIP() << (database).Why();                                  \
+        }                                                                      \
     } while (false)
