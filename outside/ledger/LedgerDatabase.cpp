@@ -27,6 +27,13 @@ std::string Money(const FieldsPtr& fields, const char* name) {
     return text;
 }
 
+// Blanks (U+0020) around a text removed, as the bridge trims what it reads.
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // Rolls back unless committed.
 class LedgerTransaction {
 public:
@@ -76,6 +83,15 @@ long LedgerDatabase::CountInvoices() {
     return static_cast<LONG>(rows->GetFields()->GetItem("n")->GetValue());
 }
 
+bool LedgerDatabase::HasTables() {
+    try {
+        CountInvoices();
+        return true;
+    } catch (const _com_error&) {
+        return false;
+    }
+}
+
 bool LedgerDatabase::Init() {
     connection_->Execute(_bstr_t(postgres_ ? kPostgresSchema : kSqliteSchema), nullptr, kNoRecords);
     if (CountInvoices() != 0) return false;
@@ -102,7 +118,7 @@ std::vector<InvoiceRow> LedgerDatabase::Invoices() {
         InvoiceRow& row = invoices.emplace_back();
         row.id = static_cast<LONG>(fields->GetItem("SBVID")->GetValue());
         row.type = Text(fields, "cvouchtype");
-        row.customer = Text(fields, "cCusName");
+        row.customer = Trimmed(Text(fields, "cCusName"));
         row.date = Text(fields, "dDate").substr(0, 10);
         row.amount = Money(fields, "amount");
         row.tax = Money(fields, "tax");

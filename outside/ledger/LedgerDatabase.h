@@ -30,6 +30,8 @@ public:
     // the ledger holds no invoice, adds the sample ledger in one transaction.
     // Answers whether the sample was added.
     bool Init();
+    // Whether the invoice tables are there (init has been run).
+    bool HasTables();
     std::vector<InvoiceRow> Invoices();
     // Marks the invoice voided by voider unless it already is; answers
     // whether a row was changed.

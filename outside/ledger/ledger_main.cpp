@@ -5,7 +5,9 @@
 #include <objbase.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "InvoiceBridge.h"
 #include "LedgerDatabase.h"
@@ -48,22 +50,38 @@ std::string State(const ledger::InvoiceRow& row) {
 }
 
 int List(ledger::LedgerDatabase& database) {
+    const std::vector<ledger::InvoiceRow> invoices = database.Invoices();
     std::printf("%6s  %-4s  %-10s  %12s  %10s  %-40s  %s\n", "SBVID", "Type", "Date", "Amount", "Tax",
                 "State", "Customer");
-    for (const ledger::InvoiceRow& row : database.Invoices()) {
+    for (const ledger::InvoiceRow& row : invoices) {
         std::printf("%6ld  %-4s  %-10s  %12s  %10s  %-40s  %s\n", row.id, row.type.c_str(), row.date.c_str(),
                     row.amount.c_str(), row.tax.c_str(), State(row).c_str(), row.customer.c_str());
     }
     return kExitAllTrue;
 }
 
+void NoLedger(const std::string& where) {
+    std::fprintf(stderr, "corvane-ledger: no ledger %s; make it with 'corvane-ledger init'\n", where.c_str());
+}
+
 int Run(const ledger::LedgerOptions& options) {
+    // Only init makes a ledger: the other commands do not leave an empty
+    // database file behind where none was.
+    const std::string file = ledger::SqliteFile(options.connection);
+    if (options.command != ledger::Command::kInit && !file.empty() && !std::filesystem::exists(file)) {
+        NoLedger("at " + file);
+        return kExitUnreachable;
+    }
     ledger::LedgerDatabase database(options.connection);
     if (options.command == ledger::Command::kInit) {
         const bool added = database.Init();
         std::printf(added ? "ledger ready: tables made, sample customers and invoices added\n"
                           : "ledger ready: it already holds invoices, nothing added\n");
         return kExitAllTrue;
+    }
+    if (!database.HasTables()) {
+        NoLedger("in this database (its invoice tables are missing)");
+        return kExitUnreachable;
     }
     if (options.command == ledger::Command::kList) return List(database);
 

@@ -1,0 +1,130 @@
+// corvane-ledger as a user meets it: its command line, what it needs
+// registered, the ledger it makes, and the options it hands to the bridge.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "job_stage.h"
+#include "test_env.h"
+
+namespace corvane::test {
+namespace {
+
+const char* const kRegisterFirst = "register ADODB, the bridge and TaxCardX with corvane-regsvr first";
+
+class LedgerProgramTest : public testing::Test {
+protected:
+    ProgramRun Ledger(const std::vector<std::string>& args) const { return stage_.Ledger(ledger_, args); }
+    ProgramRun Register(const std::string& server) const {
+        return stage_.Program("corvane-regsvr", {BuildDir() + server});
+    }
+
+    JobStage stage_{"e2e-ledger"};
+    const std::string ledger_ = stage_.dir().File("books/ledger.db");
+};
+
+TEST_F(LedgerProgramTest, HelpAndUsageErrors) {
+    ProgramRun run = stage_.Program("corvane-ledger", {"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: corvane-ledger [OPTIONS] COMMAND [ID...]\n", 0), 0u) << run.out;
+
+    const std::vector<std::vector<std::string>> mistakes = {
+        {},                             // no command
+        {"print"},                      // unknown command
+        {"issue"},                      // no id
+        {"void", "12a"},                // not a number
+        {"issue", "2147483648"},        // beyond a 32-bit id
+        {"list", "1001"},               // list takes no id
+        {"--colour", "list"},           // unknown option
+        {"list", "--bank"},             // an option without its value
+        {"--voider", "", "void", "1"},  // nobody voids
+    };
+    for (const auto& args : mistakes) {
+        run = stage_.Program("corvane-ledger", args);
+        EXPECT_EQ(run.status, 2) << testing::PrintToString(args) << run.Both();
+        EXPECT_EQ(run.out, "") << testing::PrintToString(args);
+        EXPECT_NE(run.err.find("Try 'corvane-ledger --help'."), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(LedgerProgramTest, SaysWhatToRegisterAndMakesNoLedgerItWasNotAskedFor) {
+    // Nothing registered: not even the database can be opened.
+    ProgramRun run = Ledger({"init"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find(kRegisterFirst), std::string::npos) << run.err;
+
+    ASSERT_EQ(Register("/lib/libcorvane_ado.so").status, 0);
+    run = Ledger({"list"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("make it with 'corvane-ledger init'"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(ledger_)) << "only init makes a ledger";
+
+    // A database without the ledger's tables.
+    const std::string empty = "Provider=SQLite;Data Source=" + stage_.dir().File("empty.db");
+    run = stage_.Ledger(empty, {"issue", "1001"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("make it with 'corvane-ledger init'"), std::string::npos) << run.err;
+
+    // The ledger needs only the database to be made and listed; the bridge
+    // is needed to issue.
+    run = Ledger({"init"});
+    EXPECT_EQ(run.status, 0) << run.Both();
+    run = Ledger({"list"});
+    EXPECT_EQ(run.status, 0) << run.Both();
+    EXPECT_EQ(Lines(run.out).size(), 7u) << run.out;
+    run = Ledger({"issue", "1001"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find(kRegisterFirst), std::string::npos) << run.err;
+}
+
+TEST_F(LedgerProgramTest, SellerDataAndTaxInclusivePricesReachTheBridge) {
+    for (const ProgramRun& failed : stage_.RegisterServers()) ADD_FAILURE() << failed.Both();
+    ASSERT_EQ(Ledger({"init"}).status, 0);
+
+    // Invoice 1004 is refused either way; the card's reason names the amount
+    // it was given: 950.00 without tax, 1073.50 with it.
+    ProgramRun run = Ledger({"issue", "1004"});
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0], "issue 1004: False 金税:开票金额不正确");
+    EXPECT_NE(lines[1].find("950.00"), std::string::npos) << lines[1];
+
+    run = Ledger({"--bank", "", "--tax-inclusive", "issue", "1004"});
+    EXPECT_EQ(run.status, 1);
+    lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_EQ(lines[0], "SetDWInfor: False 发票保存到金税：本单位的开户银行、地址电话不可以为空！");
+    EXPECT_EQ(lines[1], "issue 1004: False 金税:开票金额不正确");
+    EXPECT_NE(lines[2].find("1073.50"), std::string::npos) << lines[2];
+}
+
+TEST_F(LedgerProgramTest, VoidMarksTheLedgerBeforeTheCardIsAsked) {
+    for (const ProgramRun& failed : stage_.RegisterServers()) ADD_FAILURE() << failed.Both();
+    ASSERT_EQ(Ledger({"init"}).status, 0);
+
+    // Never issued: the ledger voids it, the card has nothing to void.
+    ProgramRun run = Ledger({"--voider", "张主管", "void", "1006"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "void 1006: False Belmora软件中找不到需要作废的发票（可能已经被删除或者尚未保存到金税），"
+              "无法保存到金税\n");
+    run = Ledger({"list"});
+    std::string row1006;
+    for (const std::string& line : Lines(run.out))
+        if (line.rfind("  1006", 0) == 0) row1006 = line;
+    EXPECT_NE(row1006.find("ready, voided by 张主管"), std::string::npos) << run.out;
+    EXPECT_NE(row1006.find("  上海恒通机械有限公司"), std::string::npos) << row1006;
+
+    // Voided in the ledger, it can no longer be issued.
+    run = Ledger({"issue", "1006"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "issue 1006: False "
+              "找不到需要保存的发票（可能已经被作废或者已经保存到金税或者不是专用发票），无法保存到金税\n");
+}
+
+}  // namespace
+}  // namespace corvane::test
