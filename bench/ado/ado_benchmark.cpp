@@ -1,14 +1,24 @@
 // The ADO layer against each database's own C API, for the three statements
 // of an invoice issue: the header query (forward-only, nine values read by
-// name), the lines query (static, five lines, eight values each) and the
-// write-back update (inside a transaction, rolled back at the end).
+// name), the lines query (static, five lines; per line the seven values the
+// bridge reads, and the tax rate of the first line) and the write-back update
+// (inside a transaction, rolled back at the end).
 //
 // The C API runs do the same work the plain way: the same statement texts,
-// values read by column position into std::string or double. SQLite runs on
-// a database file in a temporary directory; PostgreSQL runs when
-// CORVANE_TEST_PG names a cluster (a database is made in it and dropped).
+// values read by column position into std::string or double. Statement texts
+// are made once on both sides (building them is the caller's work); column
+// names are passed as a BSTR per read, as a caller on the platform does, since
+// reading by name is the layer's way. SQLite runs on a database file in a
+// temporary directory; PostgreSQL runs when CORVANE_TEST_PG names a cluster (a
+// database is made in it and dropped).
 //
-//   build/default/bench/ado/corvane-ado-bench
+//   build/<dir>/bin/corvane-ado-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// One iteration of each benchmark is a function of its own (`...Once`), so that
+// instruction counts per iteration can be read under callgrind:
+//
+//   valgrind --tool=callgrind --toggle-collect='*Once*' build/<dir>/bin/corvane-ado-bench
+//       --benchmark_filter=header/SQLite --benchmark_min_time=0.05
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -52,11 +62,13 @@ const OLECHAR* const kHeaderColumns[] = {u"cvouchtype",  u"cCusName",  u"cCusReg
                                          u"cCusAccount", u"cMemo",     u"cMaker"};
 const int kHeaderPositions[] = {0, 2, 4, 5, 6, 7, 8, 9, 11};
 const OLECHAR* const kLineTexts[] = {u"cInvName", u"cinvstd", u"cinvM_unit"};
-const OLECHAR* const kLineNumbers[] = {u"iquantity", u"iunitprice", u"imoney", u"itax", u"iTaxRate"};
+const OLECHAR* const kLineNumbers[] = {u"iquantity", u"iunitprice", u"imoney", u"itax"};
+const OLECHAR* const kTaxRate = u"iTaxRate";  // of the first line only
 // Positions in SaleBillVouchZW: AutoID, SBVID, cInvCode, cInvName, cinvstd, cinvM_unit, iquantity,
 // iunitprice, imoney, itaxunitprice, isum, itax, iTaxRate.
 const int kLineTextPositions[] = {3, 4, 5};
-const int kLineNumberPositions[] = {6, 7, 8, 11, 12};
+const int kLineNumberPositions[] = {6, 7, 8, 11};
+const int kTaxRatePosition = 12;
 
 const char* const kData =
     "insert into Customer values ('C001', '华东电子有限公司', '310101123456789', '上海市南京路1号', "
@@ -156,42 +168,63 @@ bool Skip(benchmark::State& state, bool postgres) {
     return false;
 }
 
-void LayerHeader(benchmark::State& state) {
-    bool postgres = state.range(0) != 0;
-    if (Skip(state, postgres)) return;
-    _ConnectionPtr cn = LayerConnection(postgres);
-    for (auto _ : state) {
-        _RecordsetPtr rs = Create<_RecordsetPtr>(CLSID_Recordset);
-        rs->PutCursorLocation(adUseServer);
-        rs->Open(kHeader, _variant_t(static_cast<IDispatch*>(cn.GetInterfacePtr())), adOpenUnspecified,
-                 adLockUnspecified, -1);
-        if (rs->GetEndOfFile()) state.SkipWithError("no header row");
+// The statement texts as a caller on the platform hands them over.
+const _variant_t& LayerText(const char* sql) {
+    static const _variant_t header(kHeader), lines(kLines), update(kUpdate);
+    return sql == kHeader ? header : sql == kLines ? lines : update;
+}
+
+[[gnu::noinline]] bool LayerHeaderOnce(const _variant_t& connection) {
+    _RecordsetPtr rs = Create<_RecordsetPtr>(CLSID_Recordset);
+    rs->PutCursorLocation(adUseServer);
+    rs->Open(LayerText(kHeader), connection, adOpenUnspecified, adLockUnspecified, -1);
+    bool found = !rs->GetEndOfFile();
+    if (found) {
         FieldsPtr fields = rs->GetFields();
         for (const OLECHAR* column : kHeaderColumns)
             benchmark::DoNotOptimize(fields->GetItem(column)->GetValue());
-        rs->Close();
     }
+    rs->Close();
+    return found;
+}
+
+void LayerHeader(benchmark::State& state) {
+    bool postgres = state.range(0) != 0;
+    if (Skip(state, postgres)) return;
+    const _variant_t connection(static_cast<IDispatch*>(LayerConnection(postgres).GetInterfacePtr()));
+    for (auto _ : state) {
+        if (!LayerHeaderOnce(connection)) state.SkipWithError("no header row");
+    }
+}
+
+[[gnu::noinline]] int LayerLinesOnce(const _variant_t& connection) {
+    _RecordsetPtr rs = Create<_RecordsetPtr>(CLSID_Recordset);
+    rs->Open(LayerText(kLines), connection, adOpenStatic, adLockReadOnly, -1);
+    int count = rs->GetRecordCount();
+    FieldsPtr fields = rs->GetFields();
+    if (count > 0) benchmark::DoNotOptimize(fields->GetItem(kTaxRate)->GetValue());
+    while (!rs->GetEndOfFile()) {
+        for (const OLECHAR* column : kLineTexts)
+            benchmark::DoNotOptimize(fields->GetItem(column)->GetValue());
+        for (const OLECHAR* column : kLineNumbers)
+            benchmark::DoNotOptimize(fields->GetItem(column)->GetValue());
+        rs->MoveNext();
+    }
+    rs->Close();
+    return count;
 }
 
 void LayerLines(benchmark::State& state) {
     bool postgres = state.range(0) != 0;
     if (Skip(state, postgres)) return;
-    _ConnectionPtr cn = LayerConnection(postgres);
+    const _variant_t connection(static_cast<IDispatch*>(LayerConnection(postgres).GetInterfacePtr()));
     for (auto _ : state) {
-        _RecordsetPtr rs = Create<_RecordsetPtr>(CLSID_Recordset);
-        rs->Open(kLines, _variant_t(static_cast<IDispatch*>(cn.GetInterfacePtr())), adOpenStatic,
-                 adLockReadOnly, -1);
-        if (rs->GetRecordCount() != 5) state.SkipWithError("not five lines");
-        FieldsPtr fields = rs->GetFields();
-        while (!rs->GetEndOfFile()) {
-            for (const OLECHAR* column : kLineTexts)
-                benchmark::DoNotOptimize(fields->GetItem(column)->GetValue());
-            for (const OLECHAR* column : kLineNumbers)
-                benchmark::DoNotOptimize(fields->GetItem(column)->GetValue());
-            rs->MoveNext();
-        }
-        rs->Close();
+        if (LayerLinesOnce(connection) != 5) state.SkipWithError("not five lines");
     }
+}
+
+[[gnu::noinline]] void LayerUpdateOnce(_Connection* cn) {
+    cn->Execute(LayerText(kUpdate).bstrVal, nullptr, adCmdUnspecified);
 }
 
 void LayerUpdate(benchmark::State& state) {
@@ -199,7 +232,7 @@ void LayerUpdate(benchmark::State& state) {
     if (Skip(state, postgres)) return;
     _ConnectionPtr cn = LayerConnection(postgres);
     cn->BeginTrans();
-    for (auto _ : state) cn->Execute(kUpdate, nullptr, -1);
+    for (auto _ : state) LayerUpdateOnce(cn);
     cn->RollbackTrans();
 }
 
@@ -209,7 +242,9 @@ sqlite3* SqliteConnection() {
     static sqlite3* db = [] {
         LayerConnection(false);  // the ledger is loaded
         sqlite3* opened = nullptr;
-        sqlite3_open_v2(TheLedgers().sqliteFile.c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr);
+        // Without SQLite's own locking, as the layer opens its connections.
+        sqlite3_open_v2(TheLedgers().sqliteFile.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
         sqlite3_create_function_v2(
             opened, "isnull", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
             [](sqlite3_context* context, int, sqlite3_value** argv) {
@@ -227,44 +262,56 @@ std::string SqliteText(sqlite3_stmt* statement, int column) {
                 : std::string();
 }
 
+[[gnu::noinline]] bool SqliteHeaderOnce(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, kHeaderForSqlite, -1, &statement, nullptr);
+    bool found = sqlite3_step(statement) == SQLITE_ROW;
+    if (found) {
+        for (int column : kHeaderPositions) benchmark::DoNotOptimize(SqliteText(statement, column));
+    }
+    sqlite3_finalize(statement);
+    return found;
+}
+
 void SqliteHeader(benchmark::State& state) {
     sqlite3* db = SqliteConnection();
     for (auto _ : state) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, kHeaderForSqlite, -1, &statement, nullptr);
-        if (sqlite3_step(statement) != SQLITE_ROW) state.SkipWithError("no header row");
-        for (int column : kHeaderPositions) benchmark::DoNotOptimize(SqliteText(statement, column));
-        sqlite3_finalize(statement);
+        if (!SqliteHeaderOnce(db)) state.SkipWithError("no header row");
     }
+}
+
+[[gnu::noinline]] int SqliteLinesOnce(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, kLines, -1, &statement, nullptr);
+    int rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        if (rows++ == 0) benchmark::DoNotOptimize(sqlite3_column_double(statement, kTaxRatePosition));
+        for (int column : kLineTextPositions) benchmark::DoNotOptimize(SqliteText(statement, column));
+        for (int column : kLineNumberPositions)
+            benchmark::DoNotOptimize(sqlite3_column_double(statement, column));
+    }
+    sqlite3_finalize(statement);
+    return rows;
 }
 
 void SqliteLines(benchmark::State& state) {
     sqlite3* db = SqliteConnection();
     for (auto _ : state) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, kLines, -1, &statement, nullptr);
-        int rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            ++rows;
-            for (int column : kLineTextPositions) benchmark::DoNotOptimize(SqliteText(statement, column));
-            for (int column : kLineNumberPositions) {
-                benchmark::DoNotOptimize(sqlite3_column_double(statement, column));
-            }
-        }
-        if (rows != 5) state.SkipWithError("not five lines");
-        sqlite3_finalize(statement);
+        if (SqliteLinesOnce(db) != 5) state.SkipWithError("not five lines");
     }
+}
+
+[[gnu::noinline]] void SqliteUpdateOnce(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, kUpdate, -1, &statement, nullptr);
+    sqlite3_step(statement);
+    sqlite3_finalize(statement);
 }
 
 void SqliteUpdate(benchmark::State& state) {
     sqlite3* db = SqliteConnection();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (auto _ : state) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, kUpdate, -1, &statement, nullptr);
-        sqlite3_step(statement);
-        sqlite3_finalize(statement);
-    }
+    for (auto _ : state) SqliteUpdateOnce(db);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
@@ -280,61 +327,87 @@ PGconn* PgConnection() {
     return conn;
 }
 
+std::string PgText(const PGresult* result, int row, int column) {
+    return std::string(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+}
+
+[[gnu::noinline]] bool PgHeaderOnce(PGconn* conn) {
+    PGresult* result = PQexec(conn, kHeader);
+    bool found = PQntuples(result) == 1;
+    if (found) {
+        for (int column : kHeaderPositions) benchmark::DoNotOptimize(PgText(result, 0, column));
+    }
+    PQclear(result);
+    return found;
+}
+
 void PgHeader(benchmark::State& state) {
     if (Skip(state, true)) return;
     PGconn* conn = PgConnection();
     for (auto _ : state) {
-        PGresult* result = PQexec(conn, kHeader);
-        if (PQntuples(result) != 1) state.SkipWithError("no header row");
-        for (int column : kHeaderPositions) {
-            benchmark::DoNotOptimize(
-                std::string(PQgetvalue(result, 0, column), PQgetlength(result, 0, column)));
-        }
-        PQclear(result);
+        if (!PgHeaderOnce(conn)) state.SkipWithError("no header row");
     }
+}
+
+[[gnu::noinline]] int PgLinesOnce(PGconn* conn) {
+    PGresult* result = PQexec(conn, kLines);
+    int rows = PQntuples(result);
+    if (rows > 0) benchmark::DoNotOptimize(std::strtod(PQgetvalue(result, 0, kTaxRatePosition), nullptr));
+    for (int row = 0; row < rows; ++row) {
+        for (int column : kLineTextPositions) benchmark::DoNotOptimize(PgText(result, row, column));
+        for (int column : kLineNumberPositions) {
+            benchmark::DoNotOptimize(std::strtod(PQgetvalue(result, row, column), nullptr));
+        }
+    }
+    PQclear(result);
+    return rows;
 }
 
 void PgLines(benchmark::State& state) {
     if (Skip(state, true)) return;
     PGconn* conn = PgConnection();
     for (auto _ : state) {
-        PGresult* result = PQexec(conn, kLines);
-        int rows = PQntuples(result);
-        if (rows != 5) state.SkipWithError("not five lines");
-        for (int row = 0; row < rows; ++row) {
-            for (int column : kLineTextPositions) {
-                benchmark::DoNotOptimize(
-                    std::string(PQgetvalue(result, row, column), PQgetlength(result, row, column)));
-            }
-            for (int column : kLineNumberPositions) {
-                benchmark::DoNotOptimize(std::strtod(PQgetvalue(result, row, column), nullptr));
-            }
-        }
-        PQclear(result);
+        if (PgLinesOnce(conn) != 5) state.SkipWithError("not five lines");
     }
 }
+
+[[gnu::noinline]] void PgUpdateOnce(PGconn* conn) { PQclear(PQexec(conn, kUpdate)); }
 
 void PgUpdate(benchmark::State& state) {
     if (Skip(state, true)) return;
     PGconn* conn = PgConnection();
     PQclear(PQexec(conn, "BEGIN"));
-    for (auto _ : state) PQclear(PQexec(conn, kUpdate));
+    for (auto _ : state) PgUpdateOnce(conn);
     PQclear(PQexec(conn, "ROLLBACK"));
 }
 
 }  // namespace
 
-BENCHMARK(SqliteHeader)->Name("header/SQLite/C_API");
-BENCHMARK(LayerHeader)->Arg(0)->Name("header/SQLite/ADO_layer");
-BENCHMARK(SqliteLines)->Name("lines/SQLite/C_API");
-BENCHMARK(LayerLines)->Arg(0)->Name("lines/SQLite/ADO_layer");
-BENCHMARK(SqliteUpdate)->Name("update/SQLite/C_API");
-BENCHMARK(LayerUpdate)->Arg(0)->Name("update/SQLite/ADO_layer");
-BENCHMARK(PgHeader)->Name("header/PostgreSQL/C_API");
-BENCHMARK(LayerHeader)->Arg(1)->Name("header/PostgreSQL/ADO_layer");
-BENCHMARK(PgLines)->Name("lines/PostgreSQL/C_API");
-BENCHMARK(LayerLines)->Arg(1)->Name("lines/PostgreSQL/ADO_layer");
-BENCHMARK(PgUpdate)->Name("update/PostgreSQL/C_API");
-BENCHMARK(LayerUpdate)->Arg(1)->Name("update/PostgreSQL/ADO_layer");
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // CORVANE_ADO_BENCH_ITERATIONS=N runs every benchmark exactly N times, for
+    // counting instructions (bench/ado/instructions.sh).
+    const char* fixed = std::getenv("CORVANE_ADO_BENCH_ITERATIONS");
+    const benchmark::IterationCount iterations = fixed != nullptr ? std::atoll(fixed) : 0;
+    auto add = [&](const char* name, void (*function)(benchmark::State&), int provider) {
+        benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name, function);
+        if (provider >= 0) registered->Arg(provider);
+        if (iterations > 0) registered->Iterations(iterations);
+    };
+    add("header/SQLite/C_API", SqliteHeader, -1);
+    add("header/SQLite/ADO_layer", LayerHeader, 0);
+    add("lines/SQLite/C_API", SqliteLines, -1);
+    add("lines/SQLite/ADO_layer", LayerLines, 0);
+    add("update/SQLite/C_API", SqliteUpdate, -1);
+    add("update/SQLite/ADO_layer", LayerUpdate, 0);
+    add("header/PostgreSQL/C_API", PgHeader, -1);
+    add("header/PostgreSQL/ADO_layer", LayerHeader, 1);
+    add("lines/PostgreSQL/C_API", PgLines, -1);
+    add("lines/PostgreSQL/ADO_layer", LayerLines, 1);
+    add("update/PostgreSQL/C_API", PgUpdate, -1);
+    add("update/PostgreSQL/ADO_layer", LayerUpdate, 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
