@@ -39,7 +39,10 @@ std::string Describe(const _com_error& error) {
 }
 
 void PrintAnswer(const char* verb, long id, const ledger::CallAnswer& answer) {
-    std::printf("%s %ld: %s %s\n", verb, id, answer.answeredTrue ? "True" : "False", answer.message.c_str());
+    // A call may leave errMsg as it was passed, empty (the earlier edition
+    // does so for some of the card's codes).
+    std::printf("%s %ld: %s %s\n", verb, id, answer.answeredTrue ? "True" : "False",
+                answer.message.empty() ? "(no message)" : answer.message.c_str());
     if (!answer.cardReason.empty()) std::printf("    TaxCardX: %s\n", answer.cardReason.c_str());
 }
 
