@@ -1,5 +1,6 @@
 #include "decimal_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -43,7 +44,46 @@ Parts Split(const Decimal& value) {
 
 }  // namespace
 
+namespace {
+
+// The canonical text of a sign and the digits on either side of the point, as
+// Assemble makes it, written at once: the usual case of a number read from a
+// database, without an exponent.
+Decimal Canonical(bool negative, std::string_view whole, std::string_view fraction) {
+    std::size_t firstNonZero = whole.find_first_not_of('0');
+    whole = firstNonZero == std::string_view::npos ? std::string_view("0") : whole.substr(firstNonZero);
+    bool isZero = whole == "0" && fraction.find_first_not_of('0') == std::string_view::npos;
+    Decimal result;
+    result.text.reserve(1 + whole.size() + 1 + fraction.size());
+    if (negative && !isZero) result.text += '-';
+    result.text += whole;
+    if (!fraction.empty()) {
+        result.text += '.';
+        result.text += fraction;
+    }
+    return result;
+}
+
+}  // namespace
+
 std::optional<Decimal> ParseDecimal(std::string_view text) {
+    {
+        std::size_t i = 0;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        std::size_t wholeStart = i;
+        while (i < text.size() && IsDigit(text[i])) ++i;
+        std::string_view whole = text.substr(wholeStart, i - wholeStart);
+        std::string_view fraction;
+        if (i < text.size() && text[i] == '.') {
+            std::size_t fractionStart = ++i;
+            while (i < text.size() && IsDigit(text[i])) ++i;
+            fraction = text.substr(fractionStart, i - fractionStart);
+        }
+        if (whole.empty() && fraction.empty()) return std::nullopt;
+        if (i == text.size()) return Canonical(negative, whole, fraction);
+    }
+    // With an exponent, or not a number.
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -107,27 +147,41 @@ Decimal RoundDecimal(const Decimal& value, int scale) {
     return Assemble(parts.negative, digits.substr(0, wholeLength), digits.substr(wholeLength));
 }
 
-Decimal DecimalFromInteger(std::int64_t value, int scale) {
-    bool negative = value < 0;
-    std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    return Assemble(negative, std::to_string(magnitude), std::string(scale > 0 ? scale : 0, '0'));
-}
-
 namespace {
 
-// The decimal text of mantissa / 10^places.
-Decimal FromScaledInteger(std::int64_t mantissa, std::size_t places) {
-    bool negative = mantissa < 0;
-    std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(mantissa) : static_cast<std::uint64_t>(mantissa);
-    std::string digits = std::to_string(magnitude);
-    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
-    return Assemble(negative, digits.substr(0, digits.size() - places),
-                    digits.substr(digits.size() - places));
+// The decimal text of magnitude / 10^places, negative when asked and not zero,
+// with `padding` zeros more after the point.
+Decimal FromScaledMagnitude(bool negative, std::uint64_t magnitude, std::size_t places, std::size_t padding) {
+    char digits[24];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, magnitude);
+    std::string_view all(digits, static_cast<std::size_t>(end - digits));
+    Decimal result;
+    std::size_t size = all.size() > places ? all.size() : places + 1;
+    result.text.reserve(1 + size + 1 + padding);
+    if (negative && magnitude != 0) result.text += '-';
+    if (all.size() > places) {
+        result.text += all.substr(0, all.size() - places);
+    } else {
+        result.text += '0';
+    }
+    if (places + padding > 0) {
+        result.text += '.';
+        if (all.size() < places) result.text.append(places - all.size(), '0');
+        result.text += all.substr(all.size() > places ? all.size() - places : 0);
+        result.text.append(padding, '0');
+    }
+    return result;
+}
+
+std::uint64_t Magnitude(std::int64_t value) {
+    return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
 }  // namespace
+
+Decimal DecimalFromInteger(std::int64_t value, int scale) {
+    return FromScaledMagnitude(value<0, Magnitude(value), 0, scale> 0 ? static_cast<std::size_t>(scale) : 0);
+}
 
 std::optional<Decimal> DecimalFromDouble(double value, int scale) {
     if (!std::isfinite(value)) return std::nullopt;
@@ -141,8 +195,11 @@ std::optional<Decimal> DecimalFromDouble(double value, int scale) {
         double scaled = value * kPowersOfTen[scale];
         if (std::fabs(scaled) < 1e15) {
             double whole = std::nearbyint(scaled);
-            if (std::fabs(scaled - whole) <= 0.25)
-                return FromScaledInteger(static_cast<std::int64_t>(whole), scale);
+            if (std::fabs(scaled - whole) <= 0.25) {
+                auto mantissa = static_cast<std::int64_t>(whole);
+                return FromScaledMagnitude(mantissa < 0, Magnitude(mantissa), static_cast<std::size_t>(scale),
+                                           0);
+            }
         }
     }
     char buffer[32];
@@ -154,6 +211,53 @@ std::optional<Decimal> DecimalFromDouble(double value, int scale) {
     std::size_t last = parts.fraction.find_last_not_of('0');
     parts.fraction.erase(last == std::string::npos ? 0 : last + 1);
     return Assemble(parts.negative, parts.whole, parts.fraction);
+}
+
+namespace {
+
+constexpr std::size_t kMaxDecimalDigits = 29;
+constexpr int kMaxDecimalScale = 28;
+
+}  // namespace
+
+std::optional<ScaledDecimal> ScaledFromDecimal(std::string_view text) {
+    bool negative = !text.empty() && text.front() == '-';
+    // The digits in order, without the point: how many, how many of them lead
+    // with zeros, how many of them trail with zeros, and how many are after the point.
+    std::size_t count = 0, leading = 0, trailing = 0;
+    int scale = 0;
+    bool inFraction = false;
+    for (char c : text) {
+        if (c == '.') {
+            inFraction = true;
+        } else if (c >= '0' && c <= '9') {
+            if (c == '0' && leading == count) ++leading;
+            trailing = c == '0' ? trailing + 1 : 0;
+            ++count;
+            if (inFraction) ++scale;
+        }
+    }
+    std::size_t significant = count - leading;  // the digits after dropping the leading zeros
+    if (trailing > significant) trailing = significant;
+    // Drop trailing zeros of the fraction while the number is too long or too fine.
+    std::size_t dropped = 0;
+    while ((scale > kMaxDecimalScale || significant - dropped > kMaxDecimalDigits) && scale > 0 &&
+           dropped < trailing) {
+        ++dropped;
+        --scale;
+    }
+    if (scale > kMaxDecimalScale || significant - dropped > kMaxDecimalDigits) return std::nullopt;
+    const ScaledDecimal::Mantissa limit = ScaledDecimal::Mantissa{1} << 96;
+    ScaledDecimal::Mantissa mantissa = 0;
+    std::size_t index = 0;  // of the digit among all digits
+    for (char c : text) {
+        if (c < '0' || c > '9') continue;
+        if (index >= leading && index < count - dropped)
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+        ++index;
+    }
+    if (mantissa >= limit) return std::nullopt;
+    return ScaledDecimal{mantissa, scale, negative && mantissa != 0};
 }
 
 }  // namespace corvane::ado

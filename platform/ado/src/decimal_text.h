@@ -30,4 +30,19 @@ Decimal DecimalFromInteger(std::int64_t value, int scale);
 // dropped when scale is negative. Infinities and NaN give nullopt.
 std::optional<Decimal> DecimalFromDouble(double value, int scale);
 
+// An exact number as automation's DECIMAL holds it: a mantissa below 2^96,
+// the places after the point (0 to 28), and the sign (never on zero).
+struct ScaledDecimal {
+    __extension__ typedef unsigned __int128 Mantissa;
+    Mantissa mantissa = 0;
+    int scale = 0;
+    bool negative = false;
+};
+
+// A canonical decimal text (see Decimal) as a ScaledDecimal, read in place,
+// with every digit: trailing zeros of the fraction are dropped only where the
+// number would be too long (29 digits) or too fine (28 places) otherwise.
+// Nullopt when it still does not fit.
+std::optional<ScaledDecimal> ScaledFromDecimal(std::string_view text);
+
 }  // namespace corvane::ado

@@ -4,50 +4,11 @@
 #include <string>
 
 #include "automation_errors.h"
+#include "decimal_text.h"
 #include "wide_text.h"
 
 namespace corvane::ado {
 namespace {
-
-__extension__ typedef unsigned __int128 Wide;
-
-constexpr std::size_t kMaxDecimalDigits = 29;
-
-// The DECIMAL of a canonical decimal text, or false when it does not fit: more
-// than 28 places after the point or a mantissa of 96 bits or more, after
-// dropping only trailing zeros of the fraction.
-bool DecimalFromText(const std::string& text, DECIMAL& out) {
-    bool negative = !text.empty() && text.front() == '-';
-    std::string digits;
-    int scale = 0;
-    bool inFraction = false;
-    for (char c : text) {
-        if (c == '.') {
-            inFraction = true;
-        } else if (c >= '0' && c <= '9') {
-            digits += c;
-            if (inFraction) ++scale;
-        }
-    }
-    std::size_t firstNonZero = digits.find_first_not_of('0');
-    digits.erase(0, firstNonZero == std::string::npos ? digits.size() : firstNonZero);
-    while ((scale > DECIMAL_MAX_SCALE || digits.size() > kMaxDecimalDigits) && scale > 0 && !digits.empty() &&
-           digits.back() == '0') {
-        digits.pop_back();
-        --scale;
-    }
-    if (scale > DECIMAL_MAX_SCALE || digits.size() > kMaxDecimalDigits) return false;
-    const Wide limit = Wide{1} << 96;
-    Wide mantissa = 0;
-    for (char c : digits) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-    if (mantissa >= limit) return false;
-    out = DECIMAL{};
-    out.scale = static_cast<BYTE>(scale);
-    out.sign = negative && mantissa != 0 ? DECIMAL_NEG : 0;
-    out.Lo64 = static_cast<ULONGLONG>(mantissa);
-    out.Hi32 = static_cast<ULONG>(mantissa >> 64);
-    return true;
-}
 
 struct VariantWriter {
     VARIANT* out;
@@ -63,13 +24,17 @@ struct VariantWriter {
         }
     }
     void operator()(const Decimal& value) const {
-        DECIMAL exact;
-        if (!DecimalFromText(value.text, exact)) {
+        std::optional<ScaledDecimal> exact = ScaledFromDecimal(value.text);
+        if (!exact) {
             throw AdoError(DISP_E_OVERFLOW,
                            "The exact number " + value.text +
                                " does not fit in a DECIMAL (29 digits, 28 after the point).");
         }
-        out->decVal = exact;
+        out->decVal = DECIMAL{};
+        out->decVal.scale = static_cast<BYTE>(exact->scale);
+        out->decVal.sign = exact->negative ? DECIMAL_NEG : 0;
+        out->decVal.Lo64 = static_cast<ULONGLONG>(exact->mantissa);
+        out->decVal.Hi32 = static_cast<ULONG>(exact->mantissa >> 64);
         out->vt = VT_DECIMAL;  // after the value: the kind shares its bytes with wReserved
     }
     void operator()(double value) const {

@@ -6,16 +6,38 @@
 #include "wide_text.h"
 
 namespace corvane::ado {
+namespace {
+
+// ASCII letters without regard to case, every other unit exactly.
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        char16_t x = a[k], y = b[k];
+        bool same = x < 0x80 && y < 0x80 ? FoldAscii(static_cast<char>(x)) == FoldAscii(static_cast<char>(y))
+                                         : x == y;
+        if (!same) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void RecordsetCore::Open(std::shared_ptr<ConnectionCore> connection, std::unique_ptr<ResultSet> rows,
                          CursorTypeEnum cursor) {
-    std::vector<std::u16string> names;
-    for (const Column& column : rows->Columns()) names.push_back(WideFromUtf8(column.name));
+    std::vector<std::optional<std::u16string>> names;
+    names.reserve(rows->Columns().size());
+    for (const Column& column : rows->Columns()) {
+        if (IsAscii(column.name)) {
+            names.emplace_back();
+        } else {
+            names.emplace_back(WideFromUtf8(column.name));
+        }
+    }
     bool hasRow = rows->Next();
     ++generation_;
     connection_ = std::move(connection);
     rows_ = std::move(rows);
-    names_ = std::move(names);
+    wideNames_ = std::move(names);
     cursorType_ = cursor;
     hasRow_ = hasRow;
     empty_ = !hasRow;
@@ -25,7 +47,7 @@ void RecordsetCore::Close() {
     if (!rows_) return;
     ++generation_;
     rows_.reset();
-    names_.clear();
+    wideNames_.clear();
     connection_.reset();
     hasRow_ = false;
 }
@@ -63,19 +85,21 @@ const std::vector<Column>& RecordsetCore::Columns() const {
 
 int RecordsetCore::FindColumn(std::u16string_view name) const {
     RequireOpen();
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        const std::u16string& candidate = names_[i];
-        if (candidate.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t k = 0; k < name.size() && same; ++k) {
-            char16_t a = candidate[k], b = name[k];
-            if (a < 0x80 && b < 0x80) {
-                same = FoldAscii(static_cast<char>(a)) == FoldAscii(static_cast<char>(b));
-            } else {
-                same = a == b;
-            }
+    const std::vector<Column>& columns = rows_->Columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (const std::optional<std::u16string>& wide = wideNames_[i]) {
+            if (SameName(*wide, name)) return static_cast<int>(i);
+            continue;
         }
-        if (same) return static_cast<int>(i);
+        // An ASCII name: no unit of it is 0x80 or above, so a name holding one differs.
+        const std::string& candidate = columns[i].name;
+        if (candidate.size() != name.size()) continue;
+        std::size_t k = 0;
+        while (k < name.size() && name[k] < 0x80 &&
+               FoldAscii(candidate[k]) == FoldAscii(static_cast<char>(name[k]))) {
+            ++k;
+        }
+        if (k == name.size()) return static_cast<int>(i);
     }
     return -1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,9 @@ private:
 
     std::shared_ptr<ConnectionCore> connection_;
     std::unique_ptr<ResultSet> rows_;
-    std::vector<std::u16string> names_;  // the column names in UTF-16, for look-up
+    // The UTF-16 form of each column name that is not ASCII, for look-up
+    // (ASCII names are compared as they are).
+    std::vector<std::optional<std::u16string>> wideNames_;
     CursorTypeEnum cursorType_ = adOpenForwardOnly;
     bool hasRow_ = false;
     bool empty_ = false;

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <charconv>
 
 #include "decimal_text.h"
@@ -27,15 +26,19 @@ struct StatementDeleter {
 };
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-// Prepares the first statement of `sql`; `tail` receives the rest of the text.
-// A text of blanks and comments gives a null handle.
-StatementHandle Prepare(sqlite3* db, std::string_view sql, std::string_view& tail) {
+// Prepares the first statement of `text` from `offset` on, and moves `offset`
+// past it. A text of blanks and comments gives a null handle. The length given
+// to SQLite counts the text's terminating NUL, so that SQLite parses the text
+// where it is instead of copying it first.
+StatementHandle Prepare(sqlite3* db, const std::string& text, std::size_t& offset) {
     sqlite3_stmt* statement = nullptr;
+    const char* start = text.c_str() + offset;
     const char* end = nullptr;
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement, &end) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, start, static_cast<int>(text.size() - offset + 1), &statement, &end) !=
+        SQLITE_OK) {
         ThrowDatabaseError(db);
     }
-    tail = sql.substr(static_cast<std::size_t>(end - sql.data()));
+    offset = static_cast<std::size_t>(end - text.c_str());
     return StatementHandle(statement);
 }
 
@@ -49,9 +52,12 @@ struct DeclaredType {
 // tells apart what SQLite lumps together: exact numbers, dates, truth values.
 DeclaredType ReadDeclaredType(const char* declared) {
     if (declared == nullptr || *declared == '\0') return {};
+    // Upper case as SQLite folds names: ASCII letters only.
     std::string type = declared;
-    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    auto has = [&](const char* part) { return type.find(part) != std::string::npos; };
+    for (char& c : type) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    auto has = [&](std::string_view part) { return type.find(part) != std::string::npos; };
     if (has("BIGINT") || has("INT8")) return {ColumnKind::BigInteger};
     if (has("INT")) return {ColumnKind::Integer};
     if (has("CHAR") || has("CLOB") || has("TEXT")) return {ColumnKind::Text};
@@ -101,14 +107,15 @@ Value ReadValue(sqlite3_stmt* statement, int index, const DeclaredType& declared
         case SQLITE_FLOAT: {
             double value = sqlite3_column_double(statement, index);
             if (declared.kind == ColumnKind::Decimal) {
-                if (std::optional<Decimal> exact = DecimalFromDouble(value, declared.scale)) return *exact;
+                if (std::optional<Decimal> exact = DecimalFromDouble(value, declared.scale))
+                    return std::move(*exact);
             }
             return value;
         }
         case SQLITE_TEXT: {
             std::string text = ColumnText(statement, index);
             if (declared.kind == ColumnKind::Decimal) {
-                if (std::optional<Decimal> exact = ParseDecimal(text)) return *exact;
+                if (std::optional<Decimal> exact = ParseDecimal(text)) return std::move(*exact);
             }
             if (declared.kind == ColumnKind::DateTime) return DateTime{std::move(text)};
             return text;
@@ -169,9 +176,10 @@ private:
     bool pending_ = false;  // the row stepped to at open is not yet fetched
 };
 
-bool IsBlankOrCommentOnly(sqlite3* db, std::string_view text) {
-    std::string_view rest;
-    return Prepare(db, text, rest) == nullptr;
+// Whether the rest of a statement text from `offset` holds no statement.
+bool IsBlankOrCommentOnly(sqlite3* db, const std::string& text, std::size_t offset) {
+    if (text.find_first_not_of(" \t\r\n", offset) == std::string::npos) return true;
+    return Prepare(db, text, offset) == nullptr;
 }
 
 // Whether a statement that returns no rows changes rows: its changes are
@@ -196,10 +204,10 @@ public:
 
     std::unique_ptr<RowCursor> StartQuery(std::string_view sql, CursorKind) override {
         std::string text = QuoteIsnullCalls(sql);
-        std::string_view tail;
-        StatementHandle statement = Prepare(db_, text, tail);
+        std::size_t offset = 0;
+        StatementHandle statement = Prepare(db_, text, offset);
         if (!statement) throw ProviderError(ProviderFailure::Database, "The statement text is empty.");
-        if (!IsBlankOrCommentOnly(db_, tail)) {
+        if (!IsBlankOrCommentOnly(db_, text, offset)) {
             throw ProviderError(ProviderFailure::Unsupported,
                                 "A recordset is opened on one statement; the text holds more than one.");
         }
@@ -208,13 +216,11 @@ public:
 
     std::int64_t ExecuteBatch(std::string_view sql, std::unique_ptr<BufferedRows>& lastRows) override {
         std::string text = QuoteIsnullCalls(sql);
-        std::string_view rest = text;
+        std::size_t offset = 0;
         std::int64_t affected = -1;
         for (;;) {
-            std::string_view tail;
-            StatementHandle statement = Prepare(db_, rest, tail);
+            StatementHandle statement = Prepare(db_, text, offset);
             if (!statement) break;
-            rest = tail;
             sqlite3_stmt* raw = statement.get();
             if (sqlite3_column_count(raw) > 0) {
                 SqliteCursor cursor(db_, std::move(statement));
@@ -251,8 +257,8 @@ std::unique_ptr<ProviderConnection> OpenSqliteConnection(const std::string& file
     sqlite3* db = nullptr;
     // A connection is used on one thread at a time (the apartment of its
     // Connection object), so SQLite need not lock around every call.
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto connection = std::make_unique<SqliteConnection>(db);  // closes db on every path from here
     if (rc != SQLITE_OK) {
         throw ProviderError(

@@ -32,7 +32,8 @@ std::size_t SkipQuoted(std::string_view sql, std::size_t pos, char close) {
 }
 
 bool MentionsIsnull(std::string_view sql) {
-    for (std::size_t i = sql.find_first_of("iI"); i != std::string_view::npos; i = sql.find_first_of("iI", i + 1)) {
+    for (std::size_t i = sql.find_first_of("iI"); i != std::string_view::npos;
+         i = sql.find_first_of("iI", i + 1)) {
         if (EqualNamesIgnoringCase(sql.substr(i, 6), "isnull")) return true;
     }
     return false;
@@ -44,6 +45,7 @@ std::string QuoteIsnullCalls(std::string_view sql) {
     if (!MentionsIsnull(sql)) return std::string(sql);
     std::string out;
     out.reserve(sql.size() + 8);
+    std::size_t copied = 0;  // sql before this offset is in `out`
     std::size_t pos = 0;
     while (pos < sql.size()) {
         char c = sql[pos];
@@ -61,22 +63,24 @@ std::string QuoteIsnullCalls(std::string_view sql) {
         } else if (StartsIdentifier(c)) {
             while (next < sql.size() && ContinuesIdentifier(sql[next])) ++next;
             std::string_view word = sql.substr(pos, next - pos);
-            std::size_t after = next;
-            while (after < sql.size() && IsBlank(sql[after])) ++after;
-            if (EqualNamesIgnoringCase(word, "isnull") && after < sql.size() && sql[after] == '(') {
-                out += '"';
-                out += word;
-                out += '"';
-                pos = next;
-                continue;
+            if (EqualNamesIgnoringCase(word, "isnull")) {
+                std::size_t after = next;
+                while (after < sql.size() && IsBlank(sql[after])) ++after;
+                if (after < sql.size() && sql[after] == '(') {
+                    out.append(sql.substr(copied, pos - copied));
+                    out += '"';
+                    out += word;
+                    out += '"';
+                    copied = next;
+                }
             }
         } else if (c >= '0' && c <= '9') {
             // A number such as 1e5 or 0x1F: its letters are no identifier.
             while (next < sql.size() && ContinuesIdentifier(sql[next])) ++next;
         }
-        out.append(sql.substr(pos, next - pos));
         pos = next;
     }
+    out.append(sql.substr(copied));
     return out;
 }
 

@@ -6,15 +6,6 @@
 namespace corvane::ado {
 namespace {
 
-// Statement texts, column names and most values are ASCII: those convert unit
-// by unit here; everything else goes through the OLE layer's conversions.
-bool IsAscii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
 bool IsAscii(const OLECHAR* text, UINT length) {
     for (UINT i = 0; i < length; ++i) {
         if (text[i] >= 0x80) return false;
@@ -23,6 +14,15 @@ bool IsAscii(const OLECHAR* text, UINT length) {
 }
 
 }  // namespace
+
+// Statement texts, column names and most values are ASCII: those convert unit
+// by unit here; everything else goes through the OLE layer's conversions.
+bool IsAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
 
 std::string Utf8FromBstr(BSTR text) {
     UINT length = SysStringLen(text);

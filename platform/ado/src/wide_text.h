@@ -13,5 +13,7 @@ std::string Utf8FromBstr(BSTR text);
 // A new BSTR for the caller to free; throws std::bad_alloc when out of memory.
 BSTR BstrFromUtf8(std::string_view text);
 std::u16string WideFromUtf8(std::string_view text);
+// Whether every byte of `text` is below 0x80.
+bool IsAscii(std::string_view text);
 
 }  // namespace corvane::ado

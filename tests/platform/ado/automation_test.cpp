@@ -213,6 +213,14 @@ TEST_P(AutomationTest, FieldsAreFoundByNameInAnyCaseOrByIndex) {
               "Item cannot be found in the collection corresponding to the requested name or ordinal.");
     EXPECT_EQ(FailureOf([&] { fields->GetItem(2L); }).hr, AdoErrorHResult(adErrItemNotFound));
     EXPECT_EQ(FailureOf([&] { fields->GetItem(-1L); }).hr, AdoErrorHResult(adErrItemNotFound));
+
+    // A name beyond ASCII: its own letters exactly, the ASCII ones in any case.
+    _RecordsetPtr named =
+        Open("select cCusName as \"名称Name\", cCusCode as \"名\" from Customer order by cCusCode");
+    FieldsPtr namedFields = named->GetFields();
+    EXPECT_EQ(_bstr_t(namedFields->GetItem(u"名称NAME")->GetValue()).utf8(), "华东电子");
+    EXPECT_EQ(_bstr_t(namedFields->GetItem(u"名")->GetValue()).utf8(), "C1");
+    EXPECT_EQ(FailureOf([&] { namedFields->GetItem(u"名稱Name"); }).hr, AdoErrorHResult(adErrItemNotFound));
 }
 
 TEST_P(AutomationTest, ValuesComeInTheirKindsWithEveryDigit) {

@@ -114,6 +114,8 @@ TEST(DecimalTextTest, RoundsHalfAwayFromZeroToTheScale) {
     };
     for (const Case& c : cases) EXPECT_EQ(RoundDecimal(Decimal{c.value}, c.scale).text, c.rounded) << c.value;
     EXPECT_EQ(DecimalFromInteger(-42, 2).text, "-42.00");
+    EXPECT_EQ(DecimalFromInteger(0, 0).text, "0");
+    EXPECT_EQ(DecimalFromInteger(INT64_MIN, 1).text, "-9223372036854775808.0");
 }
 
 TEST(DecimalTextTest, RecoversTheDecimalBehindADouble) {
@@ -123,7 +125,47 @@ TEST(DecimalTextTest, RecoversTheDecimalBehindADouble) {
     EXPECT_EQ(DecimalFromDouble(-1234567890123.45, -1)->text, "-1234567890123.45");
     EXPECT_EQ(DecimalFromDouble(1e20, -1)->text, "100000000000000000000");
     EXPECT_EQ(DecimalFromDouble(2.675, 2)->text, "2.68") << "the decimal 2.675, not the double below it";
+    EXPECT_EQ(DecimalFromDouble(-0.05, 4)->text, "-0.0500");
+    EXPECT_EQ(DecimalFromDouble(-0.0, 2)->text, "0.00");
+    EXPECT_EQ(DecimalFromDouble(4273.504274, 6)->text, "4273.504274");
+    EXPECT_EQ(DecimalFromDouble(17, 0)->text, "17");
     EXPECT_FALSE(DecimalFromDouble(1.0 / 0.0, 2));
+}
+
+TEST(DecimalTextTest, FitsIntoTheMantissaAndScaleOfADecimalOrNot) {
+    using Mantissa = ScaledDecimal::Mantissa;
+    const Mantissa ten28 = [] {
+        Mantissa value = 1;
+        for (int i = 0; i < 28; ++i) value *= 10;
+        return value;
+    }();
+    struct Case {
+        const char* text;
+        Mantissa mantissa;
+        int scale;
+        bool negative;
+    } cases[] = {
+        {"12.30", 1230, 2, false},
+        {"-0.05", 5, 2, true},
+        {"0.00", 0, 2, false},
+        {"0.0000000000000000000000000001", 1, 28, false},
+        // Only trailing zeros of the fraction go, and only where they must.
+        {"0.00000000000000000000000000010000", 1, 28, false},
+        {"1.0000000000000000000000000000000", ten28, 28, false},
+        {"10000000000000000000000000000.00", ten28, 0, false},
+        {"-79228162514264337593543950335", (Mantissa{1} << 96) - 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        std::optional<ScaledDecimal> scaled = ScaledFromDecimal(c.text);
+        ASSERT_TRUE(scaled) << c.text;
+        EXPECT_TRUE(scaled->mantissa == c.mantissa) << c.text;
+        EXPECT_EQ(scaled->scale, c.scale) << c.text;
+        EXPECT_EQ(scaled->negative, c.negative) << c.text;
+    }
+    for (const char* lost : {"0.00000000000000000000000000001", "79228162514264337593543950336",
+                             "123456789012345678901234567890.123", "10.0000000000000000000000000001"}) {
+        EXPECT_FALSE(ScaledFromDecimal(lost)) << lost;
+    }
 }
 
 TEST(SqliteDialectTest, QuotesIsnullCallsOnly) {
