@@ -5,14 +5,37 @@
 namespace corvane::ado {
 namespace {
 
-bool StartsIdentifier(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
+// What a character can be in a statement text, looked up by its byte.
+enum CharClass : unsigned char {
+    kStartsIdentifier = 1,     // a letter, "_", or a byte of a character beyond ASCII
+    kContinuesIdentifier = 2,  // a digit or "$" (after the start)
+    kDigit = 4,
+    kMayOpen = 8,  // a quote, "[", or the first character of a comment
+};
 
-bool ContinuesIdentifier(char c) { return StartsIdentifier(c) || (c >= '0' && c <= '9') || c == '$'; }
+struct CharClasses {
+    unsigned char of[256] = {};
+    constexpr CharClasses() {
+        for (int c = 0; c < 256; ++c) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80) {
+                of[c] = kStartsIdentifier;
+            }
+        }
+        for (int c = '0'; c <= '9'; ++c) of[c] = kContinuesIdentifier | kDigit;
+        of[static_cast<unsigned char>('$')] = kContinuesIdentifier;
+        for (char c : {'\'', '"', '`', '[', '-', '/'}) of[static_cast<unsigned char>(c)] = kMayOpen;
+    }
+};
+
+constexpr CharClasses kClasses;
+
+unsigned char ClassOf(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
+
+bool ContinuesIdentifier(char c) { return (ClassOf(c) & (kStartsIdentifier | kContinuesIdentifier)) != 0; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+constexpr std::string_view kIsnull = "isnull";
 
 // The offset just past a quoted text or name that opens at `pos` with `open`
 // and closes with `close` (a doubled closing quote stands for itself).
@@ -32,9 +55,11 @@ std::size_t SkipQuoted(std::string_view sql, std::size_t pos, char close) {
 }
 
 bool MentionsIsnull(std::string_view sql) {
-    for (std::size_t i = sql.find_first_of("iI"); i != std::string_view::npos;
-         i = sql.find_first_of("iI", i + 1)) {
-        if (EqualNamesIgnoringCase(sql.substr(i, 6), "isnull")) return true;
+    for (std::size_t i = 0; i + kIsnull.size() <= sql.size(); ++i) {
+        if ((sql[i] == 'i' || sql[i] == 'I') &&
+            EqualNamesIgnoringCase(sql.substr(i, kIsnull.size()), kIsnull)) {
+            return true;
+        }
     }
     return false;
 }
@@ -49,21 +74,14 @@ std::string QuoteIsnullCalls(std::string_view sql) {
     std::size_t pos = 0;
     while (pos < sql.size()) {
         char c = sql[pos];
+        unsigned char kind = ClassOf(c);
         std::size_t next = pos + 1;
-        if (c == '\'' || c == '"' || c == '`') {
-            next = SkipQuoted(sql, pos, c);
-        } else if (c == '[') {
-            next = SkipQuoted(sql, pos, ']');
-        } else if (c == '-' && pos + 1 < sql.size() && sql[pos + 1] == '-') {
-            next = sql.find('\n', pos);
-            next = next == std::string_view::npos ? sql.size() : next;
-        } else if (c == '/' && pos + 1 < sql.size() && sql[pos + 1] == '*') {
-            next = sql.find("*/", pos + 2);
-            next = next == std::string_view::npos ? sql.size() : next + 2;
-        } else if (StartsIdentifier(c)) {
+        if (kind == 0) {
+            // Blanks, operators and punctuation: nothing to skip over.
+        } else if (kind & kStartsIdentifier) {
             while (next < sql.size() && ContinuesIdentifier(sql[next])) ++next;
             std::string_view word = sql.substr(pos, next - pos);
-            if (EqualNamesIgnoringCase(word, "isnull")) {
+            if (word.size() == kIsnull.size() && EqualNamesIgnoringCase(word, kIsnull)) {
                 std::size_t after = next;
                 while (after < sql.size() && IsBlank(sql[after])) ++after;
                 if (after < sql.size() && sql[after] == '(') {
@@ -74,9 +92,19 @@ std::string QuoteIsnullCalls(std::string_view sql) {
                     copied = next;
                 }
             }
-        } else if (c >= '0' && c <= '9') {
+        } else if (kind & kDigit) {
             // A number such as 1e5 or 0x1F: its letters are no identifier.
             while (next < sql.size() && ContinuesIdentifier(sql[next])) ++next;
+        } else if (c == '\'' || c == '"' || c == '`') {
+            next = SkipQuoted(sql, pos, c);
+        } else if (c == '[') {
+            next = SkipQuoted(sql, pos, ']');
+        } else if (c == '-' && pos + 1 < sql.size() && sql[pos + 1] == '-') {
+            next = sql.find('\n', pos);
+            next = next == std::string_view::npos ? sql.size() : next;
+        } else if (c == '/' && pos + 1 < sql.size() && sql[pos + 1] == '*') {
+            next = sql.find("*/", pos + 2);
+            next = next == std::string_view::npos ? sql.size() : next + 2;
         }
         pos = next;
     }

@@ -4,16 +4,6 @@
 #include <new>
 
 namespace corvane::ado {
-namespace {
-
-bool IsAscii(const OLECHAR* text, UINT length) {
-    for (UINT i = 0; i < length; ++i) {
-        if (text[i] >= 0x80) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 // Statement texts, column names and most values are ASCII: those convert unit
 // by unit here; everything else goes through the OLE layer's conversions.
@@ -26,7 +16,14 @@ bool IsAscii(std::string_view text) {
 
 std::string Utf8FromBstr(BSTR text) {
     UINT length = SysStringLen(text);
-    if (IsAscii(text, length)) return std::string(text, text + length);
+    // Copied unit by unit while it is ASCII; converted as a whole otherwise.
+    std::string ascii(length, '\0');
+    UINT i = 0;
+    while (i < length && text[i] < 0x80) {
+        ascii[i] = static_cast<char>(text[i]);
+        ++i;
+    }
+    if (i == length) return ascii;
     UINT needed = SysStringToUTF8(text, nullptr, 0);
     std::string out(needed, '\0');
     SysStringToUTF8(text, out.data(), needed);
