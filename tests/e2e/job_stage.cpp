@@ -7,10 +7,36 @@
 
 namespace corvane::test {
 
+namespace {
+
+// Under the sanitizers: the export library brings the GUI toolkit and its
+// dependencies into the declaration client, and they leave with it when the
+// client unloads it. One of them (the OpenMP runtime below the toolkit) keeps
+// a block from its initialisation that nothing frees, as the test main's own
+// suppressions know; in a child the leak checker sees it only with a full
+// stack walk, through the dynamic loader's initialisation.
+constexpr const char* kChildLeakSuppressions = "leak:_dl_init\n";
+constexpr const char* kSanitizerExit = "exitcode=86";
+
+std::string WithOption(const char* variable, const std::string& option) {
+    const char* options = std::getenv(variable);
+    return options != nullptr && *options != '\0' ? std::string(options) + ":" + option : option;
+}
+
+}  // namespace
+
 JobStage::JobStage(const std::string& tag) : dir_(tag) {
     std::filesystem::create_directories(DeclarationDir());
+    const std::string suppressions = dir_.File("leak-suppressions.txt");
+    ScratchDir::Write(suppressions, kChildLeakSuppressions);
     const char* libraryPath = std::getenv("LD_LIBRARY_PATH");
     environment_ = {
+        // A sanitizer's finding ends a child with a status of its own, which
+        // no program gives.
+        {"ASAN_OPTIONS", WithOption("ASAN_OPTIONS", kSanitizerExit)},
+        {"UBSAN_OPTIONS", WithOption("UBSAN_OPTIONS", std::string("halt_on_error=1:") + kSanitizerExit)},
+        {"LSAN_OPTIONS",
+         WithOption("LSAN_OPTIONS", "suppressions=" + suppressions + ":print_suppressions=0")},
         {"CORVANE_REGISTRY", Registry()},
         {"CORVANE_TAXCARD_DB", TaxCardBook()},
         {"CORVANE_TAXCARD_DATE", kCardDate},
@@ -48,9 +74,12 @@ ProgramRun JobStage::Ledger(const std::string& ledger, const std::vector<std::st
 }
 
 ProgramRun JobStage::Declare(const std::string& exportName, const std::vector<std::string>& args) const {
-    std::vector<std::string> all{BuildDir() + "/export/Corvane.so", exportName};
-    all.insert(all.end(), args.begin(), args.end());
-    return Program("corvane-declare", all);
+    std::vector<std::string> argv{BuildDir() + "/bin/corvane-declare", BuildDir() + "/export/Corvane.so",
+                                  exportName};
+    argv.insert(argv.end(), args.begin(), args.end());
+    EnvironmentChanges environment = environment_;
+    environment["ASAN_OPTIONS"] = *environment["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0";
+    return RunProgram(argv, environment);
 }
 
 }  // namespace corvane::test
