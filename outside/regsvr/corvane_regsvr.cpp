@@ -31,12 +31,24 @@ std::string Described() {
     return _bstr_t(description, false).utf8();
 }
 
+constexpr const char* kUsage =
+    "usage: corvane-regsvr [/u] SERVER\n"
+    "Registers the in-process server SERVER (a module path) by calling its DllRegisterServer;\n"
+    "with /u, unregisters it through DllUnregisterServer. The registry file is $CORVANE_REGISTRY,\n"
+    "else $XDG_CONFIG_HOME/corvane/registry, else ~/.config/corvane/registry.\n"
+    "Exit status: 0 success, 1 wrong arguments, 2 COM could not be initialised, 3 the server\n"
+    "could not be loaded, 4 it lacks the entry point, 5 the entry point failed.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool unregister = false;
     const char* server = nullptr;
     for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "/?") {
+            std::fputs(kUsage, stdout);
+            return kSuccess;
+        }
         if (IsUnregisterFlag(argv[i])) {
             unregister = true;
         } else if (!server) {
@@ -47,7 +59,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!server || !*server) {
-        std::fprintf(stderr, "usage: corvane-regsvr [/u] SERVER\n");
+        std::fputs(kUsage, stderr);
         return kArguments;
     }
     // A bare file name means the file in the current directory, not a search.

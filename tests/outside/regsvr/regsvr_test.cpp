@@ -60,6 +60,9 @@ TEST_F(RegsvrTest, RegistersAndUnregistersTheServer) {
 TEST_F(RegsvrTest, AnswersEachFailureWithItsStatus) {
     EXPECT_EQ(1, Regsvr("").status);
     EXPECT_EQ(1, Regsvr("a b").status);
+    Outcome help = Regsvr("--help");
+    EXPECT_EQ(0, help.status);
+    EXPECT_EQ(0u, help.output.find("usage: corvane-regsvr [/u] SERVER")) << help.output;
     Outcome missing = Regsvr("'" + scratch_.File("Missing.so") + "'");
     EXPECT_EQ(3, missing.status);
     EXPECT_NE(std::string::npos, missing.output.find("failed to load"));
