@@ -44,6 +44,20 @@ void BM_ScanListLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanListLine);
 
+// The scan of a line inside the buffer the list is read into.
+void BM_ScanPaddedListLine(benchmark::State& state) {
+    std::vector<std::string> padded;
+    for (const std::string& line : Lines()) padded.push_back(line + std::string(LIST_LINE_SLACK, ' '));
+    LIST_SPANS spans;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t k = i++ & 3;
+        benchmark::DoNotOptimize(ScanPaddedListLine(padded[k].data(), Lines()[k].size(), spans));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ScanPaddedListLine);
+
 void BM_NormalizeListDate(benchmark::State& state) {
     static const char* const kDates[] = {"060118", "20060107", "60116", "991231"};
     std::size_t i = 0;

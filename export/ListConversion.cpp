@@ -1,33 +1,119 @@
 #include "ListConversion.h"
 
+#include <algorithm>
 #include <cstring>
 
+namespace {
+
+// The body hands out room for records in pieces of this size.
+constexpr std::size_t kRecordRoom = 256 * 1024;
+
+// The list is read in pieces of this size, small enough to stay in the
+// processor's cache while its lines are scanned and large enough that the
+// calls to the OS cost little. A line longer than the buffer grows it.
+constexpr std::size_t kListPiece = 256 * 1024;
+
+}  // namespace
+
 void CListConversion::AddLine(const char* pLine, std::size_t nLength) {
-    if (!ScanListLine(pLine, nLength, m_row) || !TakesRow(m_row)) return;
-    m_row.nLength[LIST_DATE] = NormalizeListDate(m_row.szToken[LIST_DATE], m_row.nLength[LIST_DATE]);
-    UpdatePeriodDate(m_row.szToken[LIST_DATE], m_row.nLength[LIST_DATE]);
-    AddRow(m_row);
+    if (m_nLineCopySize < nLength + LIST_LINE_SLACK) {
+        m_nLineCopySize = std::max(nLength + LIST_LINE_SLACK, std::size_t{1024});
+        m_pLineCopy = std::make_unique<char[]>(m_nLineCopySize);
+    }
+    if (nLength > 0) std::memcpy(m_pLineCopy.get(), pLine, nLength);
+    AddPaddedLine(m_pLineCopy.get(), nLength);
+}
+
+void CListConversion::AddPaddedLine(const char* pLine, std::size_t nLength) {
+    LIST_SPANS row;
+    if (!ScanPaddedListLine(pLine, nLength, row) || !TakesRow(row)) return;
+    // The date token has at most 15 bytes; the line's slack covers the copy.
+    char szDate[LIST_TOKEN_SIZE];
+    std::memcpy(szDate, row.pToken[LIST_DATE], LIST_DATE_SIZE);
+    szDate[row.nLength[LIST_DATE]] = '\0';
+    const int nDate = NormalizeListDate(szDate, row.nLength[LIST_DATE]);
+    UpdatePeriodDate(szDate, nDate);
+    AddRow(row, szDate, nDate);
 }
 
 void CListConversion::UpdatePeriodDate(const char* pDate, int nDate) {
     // Byte by byte, unsigned; a text that is a prefix of the other is smaller.
-    const int nCommon = nDate < m_nPeriodDate ? nDate : m_nPeriodDate;
-    const int c = std::memcmp(pDate, m_szPeriodDate, static_cast<std::size_t>(nCommon));
-    if (c > 0 || (c == 0 && nDate > m_nPeriodDate)) {
+    int c = 0;
+    if (nDate == 8 && m_nPeriodDate == 8) {
+        c = std::memcmp(pDate, m_szPeriodDate, 8);  // the usual case, compared in one piece
+    } else {
+        const int nCommon = nDate < m_nPeriodDate ? nDate : m_nPeriodDate;
+        c = std::memcmp(pDate, m_szPeriodDate, static_cast<std::size_t>(nCommon));
+        if (c == 0) c = nDate > m_nPeriodDate ? 1 : 0;
+    }
+    if (c > 0) {
         std::memcpy(m_szPeriodDate, pDate, static_cast<std::size_t>(nDate));
         m_szPeriodDate[nDate] = '\0';
         m_nPeriodDate = nDate;
     }
 }
 
-BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& conversion) {
-    CStdioFile list;
-    if (!list.Open(lpszInFile, CFile::modeRead | CFile::shareExclusive | CFile::typeText)) return FALSE;
-    CString strLine;
-    while (list.ReadString(strLine)) {
-        conversion.AddLine(strLine, static_cast<std::size_t>(strLine.GetLength()));
+void CListConversion::MakeRoom(std::size_t nMax) {
+    EndRecords();
+    void* p = nullptr;
+    const std::size_t nRoom = std::max(nMax, kRecordRoom);
+    m_body.GetBufferPtr(CMemFile::bufferWrite, nRoom, &p);
+    m_pBuilt = m_pNext = static_cast<char*>(p);
+    m_pRoomEnd = m_pBuilt + nRoom;
+}
+
+void CListConversion::EndRecords() {
+    if (m_pNext != m_pBuilt) {
+        m_body.GetBufferPtr(CMemFile::bufferCommit, static_cast<std::size_t>(m_pNext - m_pBuilt));
     }
+    // Committing ends the room: the body may be changed before more is asked for.
+    m_pBuilt = m_pNext = m_pRoomEnd = nullptr;
+}
+
+BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& conversion) {
+    CFile list;
+    if (!list.Open(lpszInFile, CFile::modeRead | CFile::shareExclusive)) return FALSE;
+
+    // The buffer holds [0, nFill) of the list, lines not yet taken start at
+    // nPos; LIST_LINE_SLACK bytes after it let the scan look past a line's end.
+    std::size_t nSize = kListPiece;
+    auto buffer = std::make_unique<char[]>(nSize + LIST_LINE_SLACK);
+    std::size_t nFill = 0;
+    std::size_t nPos = 0;
+    bool bEnd = false;
+    for (;;) {
+        const char* p = buffer.get() + nPos;
+        const char* const pFill = buffer.get() + nFill;
+        while (const char* pLf =
+                   static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pFill - p)))) {
+            std::size_t n = static_cast<std::size_t>(pLf - p);
+            if (n > 0 && pLf[-1] == '\r') --n;
+            conversion.AddPaddedLine(p, n);
+            p = pLf + 1;
+        }
+        nPos = static_cast<std::size_t>(p - buffer.get());
+        if (bEnd) {
+            if (nPos < nFill) conversion.AddPaddedLine(p, nFill - nPos);  // the last line, without LF
+            break;
+        }
+        // Keep the start of the line that the buffer cut, and read on after it.
+        const std::size_t nKeep = nFill - nPos;
+        if (nKeep == nSize) {
+            const std::size_t nGrown = nSize * 2;
+            auto grown = std::make_unique<char[]>(nGrown + LIST_LINE_SLACK);
+            std::memcpy(grown.get(), buffer.get(), nKeep);
+            buffer = std::move(grown);
+            nSize = nGrown;
+        } else if (nKeep > 0) {
+            std::memmove(buffer.get(), buffer.get() + nPos, nKeep);
+        }
+        nPos = 0;
+        const std::size_t nRead = list.Read(buffer.get() + nKeep, nSize - nKeep);
+        nFill = nKeep + nRead;
+        bEnd = nRead == 0;
+    }
+    buffer.reset();
     list.Close();
     return WriteDeclarationFile(lpszOutFile, conversion.GetKind(), conversion.GetPeriodDate(),
-                                conversion.GetBody());
+                                conversion.GetBody(), TRUE);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 
 #include <afx.h>
 
@@ -24,46 +25,70 @@ public:
     // Takes one line of the list, without its line end. Lines that are not
     // invoice rows (headings, separators, totals, blank lines) are skipped.
     void AddLine(const char* pLine, std::size_t nLength);
+    // The same for a line followed by at least LIST_LINE_SLACK readable
+    // bytes (a line inside the buffer the list is read into): nothing is
+    // copied before the record is built.
+    void AddPaddedLine(const char* pLine, std::size_t nLength);
 
     DECLARATION_KIND GetKind() const { return m_nKind; }
     LPCSTR GetPeriodDate() const { return m_szPeriodDate; }
-    CMemFile& GetBody() { return m_body; }
+    // The body so far: its records end in CR LF, as the declaration file has
+    // them, so that it is written as it is (WriteDeclarationFile, bBodyCrLf).
+    CMemFile& GetBody() {
+        EndRecords();
+        return m_body;
+    }
 
 protected:
-    // Takes one invoice row, its date token already through the date rule.
-    virtual void AddRow(const LIST_ROW& row) = 0;
+    // Takes one invoice row: its tokens, and its date token through the date
+    // rule (pDate: LIST_DATE_SIZE bytes, NUL-terminated, nDate of them the date).
+    virtual void AddRow(const LIST_SPANS& row, const char* pDate, int nDate) = 0;
     // Whether a row takes part at all; the purchase conversion leaves out rows marked "#".
-    virtual bool TakesRow(const LIST_ROW&) const { return true; }
+    virtual bool TakesRow(const LIST_SPANS&) const { return true; }
 
     // Makes the date the period date when it is greater, byte by byte.
     void UpdatePeriodDate(const char* pDate, int nDate);
-    void AppendToBody(const char* pBytes, std::size_t nCount) { m_body.Write(pBytes, nCount); }
-    // A record is built in place at the end of the body: BeginRecord gives
-    // room for nMax bytes, EndRecord keeps those up to pEnd.
+
+    // Records are built in place in the body. The body hands out room in
+    // large pieces, so that a record costs no call into it: BeginRecord gives
+    // room for nMax bytes at the end of what was built, EndRecord keeps the
+    // bytes up to pEnd. GetBody commits what was built.
     char* BeginRecord(std::size_t nMax) {
-        void* p = nullptr;
-        m_body.GetBufferPtr(CMemFile::bufferWrite, nMax, &p);
-        return static_cast<char*>(p);
+        if (static_cast<std::size_t>(m_pRoomEnd - m_pNext) < nMax) MakeRoom(nMax);
+        return m_pNext;
     }
-    void EndRecord(const char* pStart, const char* pEnd) {
-        m_body.GetBufferPtr(CMemFile::bufferCommit, static_cast<std::size_t>(pEnd - pStart));
-    }
+    void EndRecord(char* pEnd) { m_pNext = pEnd; }
+
     // Copies a token and a tab to p and answers the position after them. It
-    // copies the token's whole buffer at once, so p needs LIST_TOKEN_SIZE
-    // bytes of room; what lies past the tab is overwritten by what follows.
-    static char* PutField(char* p, const LIST_ROW& row, LIST_TOKEN nToken) {
-        std::memcpy(p, row.szToken[nToken], LIST_TOKEN_SIZE);
-        p += row.nLength[nToken];
+    // copies LIST_TOKEN_SIZE bytes at once (the token lies in a padded line),
+    // so p needs that much room; what lies past the tab is overwritten by
+    // what follows.
+    static char* PutField(char* p, const char* pToken, int nLength) {
+        std::memcpy(p, pToken, LIST_TOKEN_SIZE);
+        p += nLength;
         *p++ = '\t';
         return p;
     }
+    static char* PutField(char* p, const LIST_SPANS& row, LIST_TOKEN nToken) {
+        return PutField(p, row.pToken[nToken], row.nLength[nToken]);
+    }
 
 private:
+    void MakeRoom(std::size_t nMax);
+    void EndRecords();
+
     DECLARATION_KIND m_nKind;
-    LIST_ROW m_row{};
     char m_szPeriodDate[LIST_DATE_SIZE] = PERIOD_DATE_NONE;
     int m_nPeriodDate = 8;
     CMemFile m_body;
+    // The room handed out by the body: [m_pBuilt, m_pNext) holds records not
+    // yet committed, [m_pNext, m_pRoomEnd) is free.
+    char* m_pBuilt = nullptr;
+    char* m_pNext = nullptr;
+    char* m_pRoomEnd = nullptr;
+    // AddLine's copy of a line, with room for the slack after it.
+    std::unique_ptr<char[]> m_pLineCopy;
+    std::size_t m_nLineCopySize = 0;
 };
 
 // The sales conversion: every invoice row becomes a record with the flag 1
@@ -73,7 +98,7 @@ public:
     CSalesListConversion() : CListConversion(DECLARATION_SALES) {}
 
 protected:
-    void AddRow(const LIST_ROW& row) override;
+    void AddRow(const LIST_SPANS& row, const char* pDate, int nDate) override;
 };
 
 // The purchase conversion: rows marked "#" are left out; after every ninth
@@ -83,14 +108,16 @@ public:
     CPurchaseListConversion() : CListConversion(DECLARATION_PURCHASE) {}
 
 protected:
-    void AddRow(const LIST_ROW& row) override;
-    bool TakesRow(const LIST_ROW& row) const override { return row.szToken[LIST_MARKER][0] != '#'; }
+    void AddRow(const LIST_SPANS& row, const char* pDate, int nDate) override;
+    bool TakesRow(const LIST_SPANS& row) const override { return row.pToken[LIST_MARKER][0] != '#'; }
 
 private:
     int m_nPageCount = 0;  // records since the last page break, 0 to 8
 };
 
-// Reads the list lpszInFile (text mode, exclusive access) into conversion,
+// Reads the list lpszInFile (exclusive access) into conversion, line by line
+// as text mode reads them (a line ends at LF, a CR right before the LF is
+// dropped, a last line without LF is a line),
 // then writes the declaration file lpszOutFile. FALSE when the list cannot
 // be opened (nothing is created then) or the declaration file cannot be
 // written (WriteDeclarationFile). A read error throws CFileException.

@@ -1,11 +1,28 @@
 #include "ListDate.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "NumberText.h"
 
 int NormalizeListDate(char (&szDate)[LIST_TOKEN_SIZE], int nLength) {
     if (nLength == 8) return nLength;
+    if (nLength == 6) {
+        // yymmdd, the usual short date: v % 1000000 is v itself and v / 10000
+        // is yy, so the rule only puts the century in front.
+        char d[6];
+        std::memcpy(d, szDate, 6);
+        unsigned nOther = 0;
+        for (char c : d) nOther |= static_cast<unsigned>(static_cast<unsigned char>(c - '0') > 9);
+        if (nOther == 0) {
+            const bool b19 = (d[0] - '0') * 10 + (d[1] - '0') >= 80;
+            szDate[0] = b19 ? '1' : '2';
+            szDate[1] = b19 ? '9' : '0';
+            std::memcpy(szDate + 2, d, 6);
+            szDate[8] = '\0';
+            return 8;
+        }
+    }
     std::int32_t v = 0;
     if (!ReadLeadingInt32(szDate, static_cast<std::size_t>(nLength), &v)) return nLength;
     const std::int32_t yy = v / 10000;

@@ -57,6 +57,10 @@ BlockMasks Classify(const char* p) {
 #endif
 
 // Walks one line block by block. Bytes past the end of the line read as NUL.
+// With kPadded the line is followed by LIST_LINE_SLACK readable bytes, so a
+// block that runs past its end is classified in place and the bits past the
+// end are then set as for NUL bytes; otherwise such a block is copied first.
+template <bool kPadded>
 class LineBlocks {
 public:
     LineBlocks(const char* pLine, std::size_t nLength) : m_pLine(pLine), m_nLength(nLength) { Load(0); }
@@ -89,12 +93,17 @@ public:
     }
 
 private:
-    // Classifies the block that starts at nStart; a block that runs past the
-    // end of the line is classified from a copy padded with NUL bytes.
+    // Classifies the block that starts at nStart.
     void Load(std::size_t nStart) {
         m_nStart = nStart;
         if (m_nLength - nStart >= kBlock) {
             m_masks = Classify(m_pLine + nStart);
+        } else if constexpr (kPadded) {
+            static_assert(LIST_LINE_SLACK >= kBlock);
+            m_masks = Classify(m_pLine + nStart);
+            const std::uint64_t inside = (std::uint64_t{1} << (m_nLength - nStart)) - 1;
+            m_masks.spaces &= inside;
+            m_masks.stops |= ~inside;
         } else {
             char padded[kBlock] = {};
             if (m_nLength > nStart)
@@ -110,26 +119,84 @@ private:
     BlockMasks m_masks{0, 0};
 };
 
-}  // namespace
-
-BOOL ScanListLine(const char* pLine, std::size_t nLength, LIST_ROW& row) {
-    LineBlocks blocks(pLine, nLength);
+// Finds the nine tokens of the line; FALSE when it has fewer.
+template <bool kPadded>
+bool ScanTokens(const char* pLine, std::size_t nLength, LIST_SPANS& spans) {
+    LineBlocks<kPadded> blocks(pLine, nLength);
     std::size_t nPos = 0;
     for (int i = 0; i < LIST_TOKEN_COUNT; ++i) {
         const std::size_t nStart = blocks.SkipSpaces(nPos);
-        if (nStart == nLength || pLine[nStart] == '\0') return FALSE;
+        if (nStart == nLength || pLine[nStart] == '\0') return false;
         const std::size_t nMax = static_cast<std::size_t>(g_nListTokenMax[i]);
         nPos = blocks.TokenEnd(nStart, nLength - nStart > nMax ? nStart + nMax : nLength);
-        const std::size_t n = nPos - nStart;
-        if (nLength - nStart >= LIST_TOKEN_SIZE) {
-            std::memcpy(row.szToken[i], pLine + nStart, LIST_TOKEN_SIZE);  // one fixed-size copy, cut below
-        } else {
-            std::memcpy(row.szToken[i], pLine + nStart, n);
+        spans.pToken[i] = pLine + nStart;
+        spans.nLength[i] = static_cast<int>(nPos - nStart);
+    }
+    return true;
+}
+
+enum class RunsResult { kRow, kNoRow, kIrregular };
+
+// The usual line has no NUL byte and no run of non-white-space bytes longer
+// than its token's maximum: its tokens are then exactly its first nine runs.
+// Those are found a block at a time: a run starts at a byte that is not
+// white space after one that is, and ends at the first white-space byte
+// after it. Any other line is kIrregular, for the token by token scan. The
+// line must be padded.
+RunsResult ScanRuns(const char* pLine, std::size_t nLength, LIST_SPANS& spans) {
+    std::size_t aEnd[LIST_TOKEN_COUNT];
+    int nStarts = 0;
+    int nEnds = 0;
+    std::uint64_t inRun = 0;  // 1 when the block before ended inside a run
+    for (std::size_t nBlock = 0; nBlock < nLength && nEnds < LIST_TOKEN_COUNT; nBlock += kBlock) {
+        const BlockMasks masks = Classify(pLine + nBlock);
+        const std::uint64_t inside =
+            nLength - nBlock >= kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << (nLength - nBlock)) - 1;
+        if ((masks.stops & ~masks.spaces & inside) != 0) return RunsResult::kIrregular;  // a NUL
+        const std::uint64_t run = ~masks.spaces & inside;
+        const std::uint64_t before = (run << 1) | inRun;
+        std::uint64_t starts = run & ~before;
+        std::uint64_t ends = ~run & before;
+        inRun = run >> 63;
+        for (; starts != 0 && nStarts < LIST_TOKEN_COUNT; starts &= starts - 1) {
+            spans.pToken[nStarts++] = pLine + nBlock + static_cast<std::size_t>(std::countr_zero(starts));
         }
-        row.szToken[i][n] = '\0';
-        row.nLength[i] = static_cast<int>(n);
+        for (; ends != 0 && nEnds < nStarts; ends &= ends - 1) {
+            aEnd[nEnds++] = nBlock + static_cast<std::size_t>(std::countr_zero(ends));
+        }
+    }
+    if (nEnds < nStarts) aEnd[nEnds++] = nLength;  // the last run reaches the end of the line
+    for (int i = 0; i < nEnds; ++i) {
+        const std::size_t n = aEnd[i] - static_cast<std::size_t>(spans.pToken[i] - pLine);
+        if (n > static_cast<std::size_t>(g_nListTokenMax[i])) return RunsResult::kIrregular;
+        spans.nLength[i] = static_cast<int>(n);
+    }
+    return nEnds == LIST_TOKEN_COUNT ? RunsResult::kRow : RunsResult::kNoRow;
+}
+
+}  // namespace
+
+BOOL ScanListLine(const char* pLine, std::size_t nLength, LIST_ROW& row) {
+    LIST_SPANS spans;
+    if (!ScanTokens<false>(pLine, nLength, spans)) return FALSE;
+    for (int i = 0; i < LIST_TOKEN_COUNT; ++i) {
+        std::memcpy(row.szToken[i], spans.pToken[i], static_cast<std::size_t>(spans.nLength[i]));
+        row.szToken[i][spans.nLength[i]] = '\0';
+        row.nLength[i] = spans.nLength[i];
     }
     return TRUE;
+}
+
+BOOL ScanPaddedListLine(const char* pLine, std::size_t nLength, LIST_SPANS& spans) {
+    switch (ScanRuns(pLine, nLength, spans)) {
+        case RunsResult::kRow:
+            return TRUE;
+        case RunsResult::kNoRow:
+            return FALSE;
+        case RunsResult::kIrregular:
+            break;
+    }
+    return ScanTokens<true>(pLine, nLength, spans) ? TRUE : FALSE;
 }
 
 BOOL ScanListLine(LPCSTR lpszLine, LIST_ROW& row) {

@@ -46,3 +46,19 @@ struct LIST_ROW {
 // ninth token is ignored.
 BOOL ScanListLine(const char* pLine, std::size_t nLength, LIST_ROW& row);
 BOOL ScanListLine(LPCSTR lpszLine, LIST_ROW& row);
+
+// The nine tokens of one line as places in the line itself, not copied.
+struct LIST_SPANS {
+    const char* pToken[LIST_TOKEN_COUNT];
+    int nLength[LIST_TOKEN_COUNT];
+};
+
+// The readable bytes that must follow a line given to ScanPaddedListLine;
+// what they hold does not matter.
+#define LIST_LINE_SLACK 64
+
+// As ScanListLine, for a line followed by at least LIST_LINE_SLACK readable
+// bytes, as in a buffer that holds many lines: the scan then looks at whole
+// 64-byte blocks in place, and a caller may copy LIST_TOKEN_SIZE bytes from
+// the start of any token at once.
+BOOL ScanPaddedListLine(const char* pLine, std::size_t nLength, LIST_SPANS& spans);

@@ -32,8 +32,9 @@ BOOL ReadLeadingInt32(const char* pText, std::size_t nLength, std::int32_t* pVal
 namespace {
 
 // Powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::uint64_t kExactMantissaMax = std::uint64_t{1} << 53;
 
 }  // namespace
@@ -44,6 +45,30 @@ double ReadLeadingDouble(const char* pText, std::size_t nLength) {
     const bool bNegative = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-')) ++p;
     const char* pNumber = p;  // from_chars takes no '+', and reads the '-' itself
+
+    // The usual amount: the whole text is digits with at most one point, and
+    // at most 15 digits. Mantissa and power of ten are then exact in a
+    // double, so the quotient is correctly rounded: the value the full
+    // reading below gives.
+    {
+        const char* q = p;
+        std::uint64_t nMantissa = 0;  // wraps past 19 digits, but is used only up to 15
+        for (; q < end && IsDigit(*q); ++q) nMantissa = nMantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+        std::ptrdiff_t nDigits = q - p;
+        std::ptrdiff_t nFraction = 0;
+        if (q < end && *q == '.') {
+            const char* const pFraction = ++q;
+            for (; q < end && IsDigit(*q); ++q)
+                nMantissa = nMantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+            nFraction = q - pFraction;
+            nDigits += nFraction;
+        }
+        if (q == end && nDigits > 0 && nDigits <= 15) {
+            double value = static_cast<double>(nMantissa);
+            if (nFraction > 0) value /= kExactPowersOfTen[nFraction];
+            return bNegative ? -value : value;
+        }
+    }
 
     // Mantissa: digits, optional point, digits. Its digits are gathered for
     // the exact fast path below, and where its first significant digit stands

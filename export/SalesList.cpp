@@ -1,6 +1,7 @@
 // The sales record of a list row:
 // "%s\t%s\t%s\t%s\t%.2f\t%s\t%s\t%s\t\t\n" of token 2, token 3, the date,
-// token 7 (amount), the rate, token 8 (tax), token 5 and the flag.
+// token 7 (amount), the rate, token 8 (tax), token 5 and the flag, with the
+// line end as CR LF.
 #include <cstring>
 
 #include "ListConversion.h"
@@ -13,25 +14,24 @@ constexpr std::size_t kSalesRecordMax = 9 * LIST_TOKEN_SIZE + RATE_TEXT_SIZE + 1
 
 }  // namespace
 
-void CSalesListConversion::AddRow(const LIST_ROW& row) {
-    char szRate[RATE_TEXT_SIZE];
+void CSalesListConversion::AddRow(const LIST_SPANS& row, const char* pDate, int nDate) {
+    char szRate[RATE_TEXT_SIZE] = {};
     const int nRate =
-        FormatRate(ListRate(row.szToken[LIST_AMOUNT], static_cast<std::size_t>(row.nLength[LIST_AMOUNT]),
-                            row.szToken[LIST_TAX], static_cast<std::size_t>(row.nLength[LIST_TAX])),
+        FormatRate(ListRate(row.pToken[LIST_AMOUNT], static_cast<std::size_t>(row.nLength[LIST_AMOUNT]),
+                            row.pToken[LIST_TAX], static_cast<std::size_t>(row.nLength[LIST_TAX])),
                    szRate);
-    char* const record = BeginRecord(kSalesRecordMax);
-    char* p = record;
+    char* p = BeginRecord(kSalesRecordMax);
     p = PutField(p, row, LIST_COLUMN1);
     p = PutField(p, row, LIST_COLUMN2);
-    p = PutField(p, row, LIST_DATE);
+    p = PutField(p, pDate, nDate);
     p = PutField(p, row, LIST_AMOUNT);
-    std::memcpy(p, szRate, static_cast<std::size_t>(nRate));
+    std::memcpy(p, szRate, RATE_TEXT_SIZE);  // in one piece, like the fields
     p += nRate;
     *p++ = '\t';
     p = PutField(p, row, LIST_TAX);
     p = PutField(p, row, LIST_SALES_TEXT);
-    *p++ = row.szToken[LIST_MARKER][0] == '#' ? '1' : '0';
-    std::memcpy(p, "\t\t\n", 3);
-    p += 3;
-    EndRecord(record, p);
+    *p++ = row.pToken[LIST_MARKER][0] == '#' ? '1' : '0';
+    std::memcpy(p, "\t\t\r\n", 4);
+    p += 4;
+    EndRecord(p);
 }
