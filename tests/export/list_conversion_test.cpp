@@ -173,6 +173,32 @@ TEST_F(ListConversionTest, ColumnsShiftWhenATokenOverflows) {
               "\xBD\xF0\xB6\xEE\t0.00\t\xCB\xB0\xB6\xEE\t\xCB\xB0\xBA\xC5\t0\t\t");
 }
 
+// The list is read in pieces of 256 KiB; a line that a piece cuts anywhere
+// (before a token, inside one, between its CR and LF) is read whole once.
+TEST_F(ListConversionTest, LinesCutByTheReadersPieces) {
+    const std::size_t kPiece = 256 * 1024;
+    auto row = [](int i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%08d", i);
+        return Row("1", "060105", "100.00", "17.00", number);
+    };
+    const std::size_t nRow = row(0).size();
+    for (std::size_t nCut : {std::size_t{0}, std::size_t{2}, std::size_t{30}, nRow - 1, nRow, nRow + 1}) {
+        // A blank filler line puts the piece boundary nCut bytes into row 10.
+        const std::size_t nFiller = kPiece - nCut - 2 - 10 * (nRow + 2);
+        std::vector<std::string> list = {std::string(nFiller, ' ')};
+        for (int i = 0; i < 20; ++i) list.push_back(row(i));
+        auto lines = Convert(true, list);
+        ASSERT_EQ(lines.size(), 22u) << "cut at " << nCut;
+        for (int i = 0; i < 20; ++i) {
+            char record[128];
+            std::snprintf(record, sizeof record,
+                          "3200051140\t%08d\t20060105\t100.00\t0.17\t17.00\t320102134567890\t0\t\t", i);
+            EXPECT_EQ(lines[2 + i], record) << "cut at " << nCut;
+        }
+    }
+}
+
 // The sample lists and the declarations they give, byte for byte.
 TEST_F(ListConversionTest, SampleListsGiveTheirDeclarations) {
     const std::string samples = corvane::test::SourceDir() + "/samples/";

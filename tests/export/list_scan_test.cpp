@@ -16,10 +16,23 @@ std::vector<std::string> Tokens(const LIST_ROW& row) {
     return tokens;
 }
 
+// Scans the line both ways, as a line of its own and padded inside a larger
+// buffer (the slack filled with bytes that would extend a token), and
+// expects the same answer.
 std::vector<std::string> Scan(const std::string& line) {
     LIST_ROW row{};
-    if (!ScanListLine(line.data(), line.size(), row)) return {};
-    return Tokens(row);
+    std::vector<std::string> tokens;
+    if (ScanListLine(line.data(), line.size(), row)) tokens = Tokens(row);
+
+    const std::string padded = line + std::string(LIST_LINE_SLACK, 'x');
+    LIST_SPANS spans{};
+    std::vector<std::string> padded_tokens;
+    if (ScanPaddedListLine(padded.data(), line.size(), spans)) {
+        for (int i = 0; i < LIST_TOKEN_COUNT; ++i)
+            padded_tokens.emplace_back(spans.pToken[i], spans.nLength[i]);
+    }
+    EXPECT_EQ(padded_tokens, tokens) << "padded scan of: " << line;
+    return tokens;
 }
 
 const std::string k15(15, 'a');
@@ -70,6 +83,27 @@ TEST(ListScanTest, NineTokensMakeAnInvoiceRow) {
         {"double-byte text is cut by bytes",
          "1 2 3 " + std::string(16, '\xB0') + " 5 6 7 8",
          {"1", "2", "3", std::string(15, '\xB0'), "\xB0", "5", "6", "7", "8"}},
+        // The scan looks at 64-byte blocks: tokens that end at a block's end,
+        // cross into the next block, or end the line exactly there.
+        {"ninth token ends the line at the end of the first block",
+         "1 2 3 4 5 6 7 8 " + std::string(48, '9'),
+         {"1", "2", "3", "4", "5", "6", "7", "8", std::string(23, '9')}},
+        {"ninth token ends the line at the end of the first block, within its maximum",
+         std::string(44, ' ') + "1 2 3 4 5 6 7 8 " + std::string(4, '9'),
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9999"}},
+        {"a token across the block boundary",
+         std::string(60, ' ') + "1 2345678 3 4 5 6 7 8 9",
+         {"1", "2345678", "3", "4", "5", "6", "7", "8", "9"}},
+        {"a token that starts a block after a blank",
+         std::string(63, ' ') + "1 2 3 4 5 6 7 8 9 ",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+        {"nine tokens across three blocks",
+         "1" + std::string(60, ' ') + "2 3 4 5" + std::string(70, ' ') + "6 7 8 9",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+        {"eight tokens ending at the end of the second block", std::string(113, ' ') + "1 2 3 4 5 6 7 8", {}},
+        {"a NUL in a later block ends the line there",
+         "1 2 3 4 5 6 7" + std::string(60, ' ') + std::string("8\0 9", 4),
+         {}},
         {"bytes 0x80 to 0xFF are never white space",
          "1 2 3 4 5 6 7 8 \xA0\xFF",
          {"1", "2", "3", "4", "5", "6", "7", "8", "\xA0\xFF"}},
