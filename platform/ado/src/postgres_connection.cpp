@@ -164,7 +164,7 @@ void ReadRow(const PGresult* result, int row, const std::vector<Column>& columns
     }
 }
 
-// A static cursor: the whole result arrives in one piece.
+// The rows of a whole result, one after the other.
 class WholeResultCursor final : public RowCursor {
 public:
     explicit WholeResultCursor(ResultHandle result)
@@ -180,6 +180,27 @@ private:
     ResultHandle result_;
     std::vector<Column> columns_;
     int next_ = 0;
+};
+
+// The whole result of a static cursor, kept as libpq delivered it; values are
+// read from it when asked for.
+class StoredResultRows final : public StoredRows {
+public:
+    explicit StoredResultRows(ResultHandle result)
+        : result_(std::move(result)),
+          columns_(ColumnsOf(result_.get())),
+          rows_(static_cast<std::size_t>(PQntuples(result_.get()))) {}
+    const std::vector<Column>& Columns() const override { return columns_; }
+    std::size_t RowCount() const override { return rows_; }
+    Value Read(std::size_t row, std::size_t column) const override {
+        return ReadValue(result_.get(), static_cast<int>(row), static_cast<int>(column),
+                         columns_[column].kind);
+    }
+
+private:
+    ResultHandle result_;
+    std::vector<Column> columns_;
+    std::size_t rows_;
 };
 
 // A forward-only cursor: rows arrive one by one (libpq's single-row mode)
@@ -254,12 +275,15 @@ public:
     explicit PostgresConnection(PGconn* conn) : conn_(conn) {}
     ~PostgresConnection() override { PQfinish(conn_); }
 
-    std::unique_ptr<RowCursor> StartQuery(std::string_view sql, CursorKind cursor) override {
+    std::unique_ptr<RowCursor> StartQuery(std::string_view sql) override {
+        return std::make_unique<StreamCursor>(conn_, std::string(sql));
+    }
+
+    std::unique_ptr<StoredRows> QueryAll(std::string_view sql) override {
         std::string text(sql);
-        if (cursor == CursorKind::ForwardOnly) return std::make_unique<StreamCursor>(conn_, text);
         ResultHandle result(PQexecParams(conn_, text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
         if (!result || IsFailure(PQresultStatus(result.get()))) ThrowDatabaseError(conn_, result.get());
-        return std::make_unique<WholeResultCursor>(std::move(result));
+        return std::make_unique<StoredResultRows>(std::move(result));
     }
 
     std::int64_t ExecuteBatch(std::string_view sql, std::unique_ptr<BufferedRows>& lastRows) override {

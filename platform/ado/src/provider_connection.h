@@ -29,6 +29,18 @@ public:
     virtual bool Fetch(std::vector<Value>& row) = 0;
 };
 
+// Every row of a statement, kept as the database delivered them (a static
+// cursor): a value is converted only when it is read, so that columns never
+// read cost nothing beyond what the database itself did.
+class StoredRows {
+public:
+    virtual ~StoredRows() = default;
+    virtual const std::vector<Column>& Columns() const = 0;
+    virtual std::size_t RowCount() const = 0;
+    // The value at `row` and `column` (both in range).
+    virtual Value Read(std::size_t row, std::size_t column) const = 0;
+};
+
 // The rows a batch of statements produced, all in memory.
 struct BufferedRows {
     std::vector<Column> columns;
@@ -39,9 +51,12 @@ class ProviderConnection {
 public:
     virtual ~ProviderConnection() = default;
 
-    // Starts one statement. A provider may fetch every row at once for a
-    // static cursor. Throws ProviderError.
-    virtual std::unique_ptr<RowCursor> StartQuery(std::string_view sql, CursorKind cursor) = 0;
+    // Starts one statement whose rows are read forward only, as they come.
+    // Throws ProviderError.
+    virtual std::unique_ptr<RowCursor> StartQuery(std::string_view sql) = 0;
+    // Runs one statement and keeps all of its rows (a static cursor). Throws
+    // ProviderError, also for a value that could not be read later.
+    virtual std::unique_ptr<StoredRows> QueryAll(std::string_view sql) = 0;
 
     // Runs every statement of `sql` in order, stopping at the first failure.
     // Answers the rows changed by the statements that return no rows (-1 when

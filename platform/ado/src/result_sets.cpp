@@ -24,6 +24,30 @@ std::int64_t BufferedResult::RowCount() const {
     return width == 0 ? 0 : static_cast<std::int64_t>(rows_.values.size() / width);
 }
 
+StoredResult::StoredResult(std::unique_ptr<StoredRows> rows)
+    : rows_(std::move(rows)),
+      count_(rows_->Columns().empty() ? 0 : rows_->RowCount()),
+      values_(rows_->Columns().size()),
+      converted_(rows_->Columns().size()) {}
+
+bool StoredResult::Next() {
+    if (!started_) {
+        started_ = true;
+    } else if (current_ < count_) {
+        ++current_;
+        converted_.assign(converted_.size(), false);
+    }
+    return current_ < count_;
+}
+
+const Value& StoredResult::At(std::size_t column) const {
+    if (!converted_[column]) {
+        values_[column] = rows_->Read(current_, column);
+        converted_[column] = true;
+    }
+    return values_[column];
+}
+
 BufferedRows FetchAll(RowCursor& cursor) {
     BufferedRows rows;
     rows.columns = cursor.Columns();

@@ -27,6 +27,27 @@ private:
     bool started_ = false;
 };
 
+// The rows of a static cursor, converted column by column as they are read:
+// a value read once per row is converted once; the rest never are.
+class StoredResult final : public ResultSet {
+public:
+    explicit StoredResult(std::unique_ptr<StoredRows> rows);
+
+    const std::vector<Column>& Columns() const override { return rows_->Columns(); }
+    bool Next() override;
+    const Value& At(std::size_t column) const override;
+    std::int64_t RowCount() const override { return static_cast<std::int64_t>(count_); }
+
+private:
+    std::unique_ptr<StoredRows> rows_;
+    std::size_t count_;
+    std::size_t current_ = 0;
+    bool started_ = false;
+    // The current row's values read so far.
+    mutable std::vector<Value> values_;
+    mutable std::vector<bool> converted_;
+};
+
 // Drains a cursor into memory.
 BufferedRows FetchAll(RowCursor& cursor);
 

@@ -42,9 +42,8 @@ std::unique_ptr<ResultSet> Session::Query(std::string_view sql, CursorKind curso
     NotifyStatement(StatementKind::Query, sql);
     RefuseEmbeddedNul(sql);
     SettleActiveStream();
-    std::unique_ptr<RowCursor> rows = provider_->StartQuery(sql, cursor);
-    if (cursor == CursorKind::Static) return std::make_unique<BufferedResult>(FetchAll(*rows), true);
-    return std::make_unique<StreamingResult>(*this, std::move(rows));
+    if (cursor == CursorKind::Static) return std::make_unique<StoredResult>(provider_->QueryAll(sql));
+    return std::make_unique<StreamingResult>(*this, provider_->StartQuery(sql));
 }
 
 ExecuteResult Session::Execute(std::string_view sql) {

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 
 #include "decimal_text.h"
 #include "name_compare.h"
@@ -83,60 +85,139 @@ DeclaredType ReadDeclaredType(const char* declared) {
     return {};
 }
 
-std::string ColumnText(sqlite3_stmt* statement, int index) {
-    const unsigned char* text = sqlite3_column_text(statement, index);
-    return std::string(reinterpret_cast<const char*>(text),
-                       static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+// One value as SQLite keeps it: its storage class and the stored number or
+// bytes (a view into SQLite's buffer or a stored copy).
+struct StoredValue {
+    int storage = SQLITE_NULL;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string_view text;
+};
+
+[[noreturn]] void ThrowBinaryValue(const std::string& name) {
+    throw ProviderError(ProviderFailure::Unsupported,
+                        "Column " + name + " holds a binary value, which is not read as a field value.");
 }
 
-// The value of one column of the current row. SQLite stores by the value, not
-// by the column, so each value is read as its column declares where that loses
-// nothing, and as it is stored otherwise.
-Value ReadValue(sqlite3_stmt* statement, int index, const DeclaredType& declared, const std::string& name) {
-    int storage = sqlite3_column_type(statement, index);
-    switch (storage) {
+// The stored value of one column of the current row.
+StoredValue ReadStored(sqlite3_stmt* statement, int index, const std::string& name) {
+    StoredValue value;
+    value.storage = sqlite3_column_type(statement, index);
+    switch (value.storage) {
         case SQLITE_NULL:
-            return std::monostate{};
-        case SQLITE_INTEGER: {
-            std::int64_t value = sqlite3_column_int64(statement, index);
-            if (declared.kind == ColumnKind::Decimal) return DecimalFromInteger(value, declared.scale);
-            if (declared.kind == ColumnKind::Real) return static_cast<double>(value);
-            if (declared.kind == ColumnKind::Boolean) return value != 0;
-            return value;
-        }
-        case SQLITE_FLOAT: {
-            double value = sqlite3_column_double(statement, index);
-            if (declared.kind == ColumnKind::Decimal) {
-                if (std::optional<Decimal> exact = DecimalFromDouble(value, declared.scale))
-                    return std::move(*exact);
-            }
-            return value;
-        }
+            break;
+        case SQLITE_INTEGER:
+            value.integer = sqlite3_column_int64(statement, index);
+            break;
+        case SQLITE_FLOAT:
+            value.real = sqlite3_column_double(statement, index);
+            break;
         case SQLITE_TEXT: {
-            std::string text = ColumnText(statement, index);
-            if (declared.kind == ColumnKind::Decimal) {
-                if (std::optional<Decimal> exact = ParseDecimal(text)) return std::move(*exact);
-            }
-            if (declared.kind == ColumnKind::DateTime) return DateTime{std::move(text)};
-            return text;
+            const unsigned char* text = sqlite3_column_text(statement, index);
+            value.text = std::string_view(reinterpret_cast<const char*>(text),
+                                          static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+            break;
         }
         default:
-            throw ProviderError(
-                ProviderFailure::Unsupported,
-                "Column " + name + " holds a binary value, which is not read as a field value.");
+            ThrowBinaryValue(name);
+    }
+    return value;
+}
+
+// A stored value as the field value of its column. SQLite stores by the value,
+// not by the column, so each value is read as its column declares where that
+// loses nothing, and as it is stored otherwise.
+Value ToValue(const StoredValue& stored, const DeclaredType& declared) {
+    switch (stored.storage) {
+        case SQLITE_INTEGER:
+            if (declared.kind == ColumnKind::Decimal)
+                return DecimalFromInteger(stored.integer, declared.scale);
+            if (declared.kind == ColumnKind::Real) return static_cast<double>(stored.integer);
+            if (declared.kind == ColumnKind::Boolean) return stored.integer != 0;
+            return stored.integer;
+        case SQLITE_FLOAT:
+            if (declared.kind == ColumnKind::Decimal) {
+                if (std::optional<Decimal> exact = DecimalFromDouble(stored.real, declared.scale))
+                    return std::move(*exact);
+            }
+            return stored.real;
+        case SQLITE_TEXT:
+            if (declared.kind == ColumnKind::Decimal) {
+                if (std::optional<Decimal> exact = ParseDecimal(stored.text)) return std::move(*exact);
+            }
+            if (declared.kind == ColumnKind::DateTime) return DateTime{std::string(stored.text)};
+            return std::string(stored.text);
+        default:
+            return std::monostate{};
     }
 }
+
+// The names and declared types of a prepared statement's columns.
+void DescribeColumns(sqlite3_stmt* statement, std::vector<Column>& columns,
+                     std::vector<DeclaredType>& declared) {
+    int count = sqlite3_column_count(statement);
+    columns.reserve(static_cast<std::size_t>(count));
+    declared.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const char* name = sqlite3_column_name(statement, i);
+        DeclaredType type = ReadDeclaredType(sqlite3_column_decltype(statement, i));
+        columns.push_back(Column{name != nullptr ? name : "", type.kind});
+        declared.push_back(type);
+    }
+}
+
+// Every row of a statement, stepped through at once and kept compact: numbers
+// as SQLite stored them, texts as their bytes in one buffer. Conversion to
+// field values waits for a read.
+class SqliteStoredRows final : public StoredRows {
+public:
+    SqliteStoredRows(sqlite3* db, sqlite3_stmt* statement) {
+        DescribeColumns(statement, columns_, declared_);
+        std::size_t width = columns_.size();
+        cells_.reserve(width * 8);  // an invoice's lines, mostly, without growing
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            for (std::size_t i = 0; i < width; ++i) {
+                StoredValue value = ReadStored(statement, static_cast<int>(i), columns_[i].name);
+                Cell cell{
+                    value.storage == SQLITE_FLOAT ? std::bit_cast<std::int64_t>(value.real) : value.integer,
+                    bytes_.size(), static_cast<std::uint32_t>(value.text.size()), value.storage};
+                bytes_.append(value.text);
+                cells_.push_back(cell);
+            }
+            ++rows_;
+        }
+        if (rc != SQLITE_DONE) ThrowDatabaseError(db);
+    }
+
+    const std::vector<Column>& Columns() const override { return columns_; }
+    std::size_t RowCount() const override { return rows_; }
+    Value Read(std::size_t row, std::size_t column) const override {
+        const Cell& cell = cells_[row * columns_.size() + column];
+        StoredValue value{cell.storage, cell.number, std::bit_cast<double>(cell.number),
+                          std::string_view(bytes_).substr(cell.offset, cell.length)};
+        return ToValue(value, declared_[column]);
+    }
+
+private:
+    struct Cell {
+        std::int64_t number;   // an integer, or a double's bits
+        std::uint64_t offset;  // of a text in bytes_
+        std::uint32_t length;  // SQLite's texts stay below 2 GB
+        int storage;
+    };
+
+    std::vector<Column> columns_;
+    std::vector<DeclaredType> declared_;
+    std::vector<Cell> cells_;  // row after row
+    std::string bytes_;
+    std::size_t rows_ = 0;
+};
 
 class SqliteCursor final : public RowCursor {
 public:
     SqliteCursor(sqlite3* db, StatementHandle statement) : db_(db), statement_(std::move(statement)) {
-        int count = sqlite3_column_count(statement_.get());
-        for (int i = 0; i < count; ++i) {
-            const char* name = sqlite3_column_name(statement_.get(), i);
-            DeclaredType declared = ReadDeclaredType(sqlite3_column_decltype(statement_.get(), i));
-            columns_.push_back(Column{name != nullptr ? name : "", declared.kind});
-            declared_.push_back(declared);
-        }
+        DescribeColumns(statement_.get(), columns_, declared_);
         // The statement runs now, so that its failures surface where it is opened.
         hasRow_ = Step();
         pending_ = hasRow_;
@@ -155,7 +236,8 @@ public:
         if (!hasRow_) return false;
         row.clear();
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            row.push_back(ReadValue(statement_.get(), static_cast<int>(i), declared_[i], columns_[i].name));
+            row.push_back(
+                ToValue(ReadStored(statement_.get(), static_cast<int>(i), columns_[i].name), declared_[i]));
         }
         return true;
     }
@@ -202,16 +284,13 @@ public:
     explicit SqliteConnection(sqlite3* db) : db_(db) {}
     ~SqliteConnection() override { sqlite3_close_v2(db_); }
 
-    std::unique_ptr<RowCursor> StartQuery(std::string_view sql, CursorKind) override {
-        std::string text = QuoteIsnullCalls(sql);
-        std::size_t offset = 0;
-        StatementHandle statement = Prepare(db_, text, offset);
-        if (!statement) throw ProviderError(ProviderFailure::Database, "The statement text is empty.");
-        if (!IsBlankOrCommentOnly(db_, text, offset)) {
-            throw ProviderError(ProviderFailure::Unsupported,
-                                "A recordset is opened on one statement; the text holds more than one.");
-        }
-        return std::make_unique<SqliteCursor>(db_, std::move(statement));
+    std::unique_ptr<RowCursor> StartQuery(std::string_view sql) override {
+        return std::make_unique<SqliteCursor>(db_, PrepareOne(sql));
+    }
+
+    std::unique_ptr<StoredRows> QueryAll(std::string_view sql) override {
+        StatementHandle statement = PrepareOne(sql);
+        return std::make_unique<SqliteStoredRows>(db_, statement.get());
     }
 
     std::int64_t ExecuteBatch(std::string_view sql, std::unique_ptr<BufferedRows>& lastRows) override {
@@ -244,6 +323,19 @@ public:
     }
 
 private:
+    // The one statement of a recordset's text.
+    StatementHandle PrepareOne(std::string_view sql) {
+        std::string text = QuoteIsnullCalls(sql);
+        std::size_t offset = 0;
+        StatementHandle statement = Prepare(db_, text, offset);
+        if (!statement) throw ProviderError(ProviderFailure::Database, "The statement text is empty.");
+        if (!IsBlankOrCommentOnly(db_, text, offset)) {
+            throw ProviderError(ProviderFailure::Unsupported,
+                                "A recordset is opened on one statement; the text holds more than one.");
+        }
+        return statement;
+    }
+
     void Run(const char* command) {
         if (sqlite3_exec(db_, command, nullptr, nullptr, nullptr) != SQLITE_OK) ThrowDatabaseError(db_);
     }
