@@ -267,6 +267,42 @@ TEST_P(AutomationTest, ValuesComeInTheirKindsWithEveryDigit) {
     EXPECT_EQ(big.llVal, 5000000000LL);
 }
 
+// Texts of every UTF-8 length, on both cursors, short ones and one longer than
+// what is decoded on the stack; ill-formed bytes (SQLite keeps what it is
+// given) are mended as the platform's own conversion mends them.
+TEST_P(AutomationTest, TextsComeAsTheirUtf16) {
+    std::string longText;
+    for (int i = 0; i < 120; ++i) longText += "中é";
+    std::string sql = "select 'aé中😀z' as mixed, '" + longText + "' as long_text, '😀' as astral";
+    for (CursorTypeEnum cursor : {adOpenForwardOnly, adOpenStatic}) {
+        _RecordsetPtr rs = Open(sql.c_str(), cursor, adLockReadOnly);
+        FieldsPtr fields = rs->GetFields();
+        _variant_t mixed = fields->GetItem("mixed")->GetValue();
+        ASSERT_EQ(mixed.vt, VT_BSTR);
+        EXPECT_EQ(std::u16string(mixed.bstrVal, SysStringLen(mixed.bstrVal)), u"aé中😀z") << cursor;
+        EXPECT_EQ(_bstr_t(fields->GetItem("long_text")->GetValue()).utf8(), longText) << cursor;
+        _variant_t astral = fields->GetItem("astral")->GetValue();
+        EXPECT_EQ(std::u16string(astral.bstrVal, SysStringLen(astral.bstrVal)), u"😀") << cursor;
+    }
+    if (OnPostgres()) return;  // the server refuses ill-formed UTF-8
+    const char* illFormed[] = {"61e4b862", "c0af", "eda080", "f4908080", "e4b8", "80ff"};
+    for (const char* hex : illFormed) {
+        std::string bytes;
+        for (std::size_t i = 0; hex[i] != '\0'; i += 2)
+            bytes += static_cast<char>(std::stoi(std::string(hex + i, 2), nullptr, 16));
+        _bstr_t mended(SysAllocStringFromUTF8(bytes.data(), static_cast<INT>(bytes.size())), false);
+        _RecordsetPtr rs = Open(("select cast(x'" + std::string(hex) + "' as text) as t").c_str());
+        _variant_t value = rs->GetFields()->GetItem("t")->GetValue();
+        ASSERT_EQ(value.vt, VT_BSTR) << hex;
+        EXPECT_EQ(std::u16string(value.bstrVal, SysStringLen(value.bstrVal)),
+                  std::u16string(mended.GetBSTR(), mended.length()))
+            << hex;
+        EXPECT_NE(std::u16string(value.bstrVal, SysStringLen(value.bstrVal)).find(u'\uFFFD'),
+                  std::u16string::npos)
+            << hex;
+    }
+}
+
 TEST_P(AutomationTest, TransactionsAreSeenFromASecondConnectionOnlyWhenCommitted) {
     _ConnectionPtr other = OpenConnection();
     EXPECT_EQ(cn_->BeginTrans(), 1);
