@@ -115,5 +115,5 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& con
     buffer.reset();
     list.Close();
     return WriteDeclarationFile(lpszOutFile, conversion.GetKind(), conversion.GetPeriodDate(),
-                                conversion.GetBody(), TRUE);
+                                conversion.GetBody());
 }

@@ -32,8 +32,7 @@ public:
 
     DECLARATION_KIND GetKind() const { return m_nKind; }
     LPCSTR GetPeriodDate() const { return m_szPeriodDate; }
-    // The body so far: its records end in CR LF, as the declaration file has
-    // them, so that it is written as it is (WriteDeclarationFile, bBodyCrLf).
+    // The body so far, with every record built until now.
     CMemFile& GetBody() {
         EndRecords();
         return m_body;

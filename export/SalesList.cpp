@@ -1,7 +1,6 @@
 // The sales record of a list row:
 // "%s\t%s\t%s\t%s\t%.2f\t%s\t%s\t%s\t\t\n" of token 2, token 3, the date,
-// token 7 (amount), the rate, token 8 (tax), token 5 and the flag, with the
-// line end as CR LF.
+// token 7 (amount), the rate, token 8 (tax), token 5 and the flag.
 #include <cstring>
 
 #include "ListConversion.h"
@@ -31,7 +30,7 @@ void CSalesListConversion::AddRow(const LIST_SPANS& row, const char* pDate, int 
     p = PutField(p, row, LIST_TAX);
     p = PutField(p, row, LIST_SALES_TEXT);
     *p++ = row.pToken[LIST_MARKER][0] == '#' ? '1' : '0';
-    std::memcpy(p, "\t\t\r\n", 4);
-    p += 4;
+    std::memcpy(p, "\t\t\n", 3);
+    p += 3;
     EndRecord(p);
 }
