@@ -170,6 +170,13 @@ TEST_P(SessionTest, FailuresCarryTheDatabasesOwnMessage) {
     EXPECT_EQ(FailureOf([&] { session_->Query("select 1; select 2", CursorKind::Static); }).first,
               OnPostgres() ? ProviderFailure::Database : ProviderFailure::Unsupported)
         << "a recordset is opened on one statement";
+    if (!OnPostgres()) {
+        // Every row of a static cursor is read at open: a binary value in a later row fails there.
+        auto binary =
+            FailureOf([&] { session_->Query("select 'a' as t union all select x'00'", CursorKind::Static); });
+        EXPECT_EQ(binary.first, ProviderFailure::Unsupported);
+        EXPECT_EQ(binary.second, "Column t holds a binary value, which is not read as a field value.");
+    }
     std::string withNul("select 1\0; delete from Customer", 31);
     EXPECT_EQ(FailureOf([&] { session_->Execute(withNul); }).first, ProviderFailure::Unsupported);
     EXPECT_EQ(CustomerCount(*session_), 3) << "the connection still works, nothing was deleted";
