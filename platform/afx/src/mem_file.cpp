@@ -23,6 +23,9 @@
 
 namespace {
 
+// The size of a huge page on the machines the layer runs on (x86-64, 2 MiB).
+constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+
 // Under AddressSanitizer the reserved bytes beyond what was written are
 // marked unaddressable, so that a write past the end is caught.
 void Poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
@@ -81,6 +84,10 @@ void CMemFile::GrowFile(std::size_t nNewLen) {
                                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                                         : ::mremap(m_lpBuffer, m_nMappedSize, nMappedSize, MREMAP_MAYMOVE);
         if (p == MAP_FAILED) AfxThrowMemoryException();
+        // A large buffer asks for huge pages: filled 4 KiB at a time, hundreds
+        // of megabytes cost a page fault per page, most of the time spent
+        // building and writing them. A hint only; the kernel may ignore it.
+        if (nMappedSize >= kHugePageSize) ::madvise(p, nMappedSize, MADV_HUGEPAGE);
         m_lpBuffer = static_cast<BYTE*>(p);
         m_nMappedSize = nMappedSize;
     }
