@@ -12,8 +12,8 @@ int FormatPeriodLine(const char* pDate, int nDate, char (&szLine)[PERIOD_LINE_SI
 
 namespace {
 
-LPCSTR HeaderLine(DECLARATION_KIND nKind) {
-    return nKind == DECLARATION_PURCHASE ? "Corvane_JinXiang\n" : "Corvane_XiaoXiang\n";
+LPCSTR HeaderText(DECLARATION_KIND nKind) {
+    return nKind == DECLARATION_PURCHASE ? "Corvane_JinXiang" : "Corvane_XiaoXiang";
 }
 
 // Removes what was written of a declaration that could not be completed.
@@ -27,18 +27,23 @@ void RemovePartialFile(LPCSTR lpszOutFile) {
 
 }  // namespace
 
-BOOL WriteDeclarationFile(LPCSTR lpszOutFile, DECLARATION_KIND nKind, LPCSTR lpszPeriodDate, CMemFile& body) {
+BOOL WriteDeclarationFile(LPCSTR lpszOutFile, DECLARATION_KIND nKind, LPCSTR lpszPeriodDate, CMemFile& body,
+                          BOOL bBodyCrLf) {
     CStdioFile file;
-    if (!file.Open(lpszOutFile,
-                   CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeText)) {
+    if (!file.Open(lpszOutFile, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
+                                    (bBodyCrLf ? CFile::typeBinary : CFile::typeText))) {
         return FALSE;
     }
     try {
-        file.WriteString(HeaderLine(nKind));
+        // In binary mode the two lines get their CR LF here, in text mode from the file.
+        const LPCSTR lpszLineEnd = bBodyCrLf ? "\r\n" : "\n";
+        file.WriteString(HeaderText(nKind));
+        file.WriteString(lpszLineEnd);
         char szPeriod[PERIOD_LINE_SIZE];
-        int nPeriod =
+        const int nPeriod =
             FormatPeriodLine(lpszPeriodDate, static_cast<int>(std::strlen(lpszPeriodDate)), szPeriod);
-        file.Write(szPeriod, static_cast<std::size_t>(nPeriod));
+        file.Write(szPeriod, static_cast<std::size_t>(nPeriod - 1));  // without its "\n"
+        file.WriteString(lpszLineEnd);
 
         body.SeekToBegin();
         void* pBody = nullptr;

@@ -18,8 +18,10 @@ enum DECLARATION_KIND {
 int FormatPeriodLine(const char* pDate, int nDate, char (&szLine)[PERIOD_LINE_SIZE]);
 
 // Writes the declaration file lpszOutFile: the header line of nKind, the
-// period line of lpszPeriodDate, then the whole body in one write, in text
-// mode (CR LF on disk for every "\n").
+// period line of lpszPeriodDate, then the whole body in one write, with CR LF
+// on disk for every line end. A body whose lines end in "\n" is written in
+// text mode, which makes each "\n" CR LF; one built with CR LF already
+// (bBodyCrLf) is written as it is, sparing the translating copy.
 //
 // FALSE when the file cannot be created or opened for writing (missing
 // directory, no right to write, held by another with exclusive access); an
@@ -27,4 +29,5 @@ int FormatPeriodLine(const char* pDate, int nDate, char (&szLine)[PERIOD_LINE_SI
 // open it is cut to zero length; when writing or closing it then fails (a
 // full disk), it is removed again, so that no truncated declaration is left
 // for the declaration client to import as complete, and the answer is FALSE.
-BOOL WriteDeclarationFile(LPCSTR lpszOutFile, DECLARATION_KIND nKind, LPCSTR lpszPeriodDate, CMemFile& body);
+BOOL WriteDeclarationFile(LPCSTR lpszOutFile, DECLARATION_KIND nKind, LPCSTR lpszPeriodDate, CMemFile& body,
+                          BOOL bBodyCrLf = FALSE);

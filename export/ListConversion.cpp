@@ -1,6 +1,8 @@
 #include "ListConversion.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -26,12 +28,17 @@ void CListConversion::AddLine(const char* pLine, std::size_t nLength) {
 
 void CListConversion::AddPaddedLine(const char* pLine, std::size_t nLength) {
     LIST_SPANS row;
-    if (!ScanPaddedListLine(pLine, nLength, row) || !TakesRow(row)) return;
+    if (ScanPaddedListLine(pLine, nLength, row)) OnListRow(row);
+}
+
+void CListConversion::OnListRow(const LIST_SPANS& row) {
+    if (!TakesRow(row)) return;
     // The date token has at most 15 bytes; the line's slack covers the copy.
     char szDate[LIST_TOKEN_SIZE];
     std::memcpy(szDate, row.pToken[LIST_DATE], LIST_DATE_SIZE);
     szDate[row.nLength[LIST_DATE]] = '\0';
-    const int nDate = NormalizeListDate(szDate, row.nLength[LIST_DATE]);
+    int nDate = row.nLength[LIST_DATE];
+    if (nDate != 8) nDate = NormalizeListDate(szDate, nDate);  // eight bytes stay as they are
     UpdatePeriodDate(szDate, nDate);
     AddRow(row, szDate, nDate);
 }
@@ -40,7 +47,18 @@ void CListConversion::UpdatePeriodDate(const char* pDate, int nDate) {
     // Byte by byte, unsigned; a text that is a prefix of the other is smaller.
     int c = 0;
     if (nDate == 8 && m_nPeriodDate == 8) {
-        c = std::memcmp(pDate, m_szPeriodDate, 8);  // the usual case, compared in one piece
+        // The usual case, compared in one piece: as big-endian numbers, the
+        // eight bytes order as memcmp orders them.
+        std::uint64_t nNew = 0;
+        std::uint64_t nOld = 0;
+        std::memcpy(&nNew, pDate, 8);
+        std::memcpy(&nOld, m_szPeriodDate, 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            nNew = __builtin_bswap64(nNew);
+            nOld = __builtin_bswap64(nOld);
+        }
+        if (nNew <= nOld) return;
+        c = 1;
     } else {
         const int nCommon = nDate < m_nPeriodDate ? nDate : m_nPeriodDate;
         c = std::memcmp(pDate, m_szPeriodDate, static_cast<std::size_t>(nCommon));
@@ -82,16 +100,8 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& con
     std::size_t nPos = 0;
     bool bEnd = false;
     for (;;) {
-        const char* p = buffer.get() + nPos;
-        const char* const pFill = buffer.get() + nFill;
-        while (const char* pLf =
-                   static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(pFill - p)))) {
-            std::size_t n = static_cast<std::size_t>(pLf - p);
-            if (n > 0 && pLf[-1] == '\r') --n;
-            conversion.AddPaddedLine(p, n);
-            p = pLf + 1;
-        }
-        nPos = static_cast<std::size_t>(p - buffer.get());
+        nPos += conversion.AddPaddedLines(buffer.get() + nPos, nFill - nPos);
+        const char* const p = buffer.get() + nPos;
         if (bEnd) {
             if (nPos < nFill) conversion.AddPaddedLine(p, nFill - nPos);  // the last line, without LF
             break;
@@ -115,5 +125,5 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& con
     buffer.reset();
     list.Close();
     return WriteDeclarationFile(lpszOutFile, conversion.GetKind(), conversion.GetPeriodDate(),
-                                conversion.GetBody());
+                                conversion.GetBody(), TRUE);
 }

@@ -15,7 +15,7 @@
 #include "ListDate.h"
 #include "ListScan.h"
 
-class CListConversion {
+class CListConversion : private IListLineSink {
 public:
     explicit CListConversion(DECLARATION_KIND nKind) : m_nKind(nKind) {}
     virtual ~CListConversion() = default;
@@ -29,10 +29,17 @@ public:
     // bytes (a line inside the buffer the list is read into): nothing is
     // copied before the record is built.
     void AddPaddedLine(const char* pLine, std::size_t nLength);
+    // Takes the complete lines (those that end in LF) of the nLength bytes
+    // at pText, followed by at least LIST_LINE_SLACK readable bytes; answers
+    // the bytes taken, up to and including the last LF.
+    std::size_t AddPaddedLines(const char* pText, std::size_t nLength) {
+        return ScanPaddedListLines(pText, nLength, *this);
+    }
 
     DECLARATION_KIND GetKind() const { return m_nKind; }
     LPCSTR GetPeriodDate() const { return m_szPeriodDate; }
-    // The body so far, with every record built until now.
+    // The body so far: its records end in CR LF, as the declaration file has
+    // them, so that it is written as it is (WriteDeclarationFile, bBodyCrLf).
     CMemFile& GetBody() {
         EndRecords();
         return m_body;
@@ -73,6 +80,8 @@ protected:
     }
 
 private:
+    // An invoice row of the list: the date rule, the period date, the record.
+    void OnListRow(const LIST_SPANS& row) override;
     void MakeRoom(std::size_t nMax);
     void EndRecords();
 

@@ -2,17 +2,113 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
+#include "ListScan.h"
 #include "NumberText.h"
 
-double ListRate(const char* pAmount, std::size_t nAmount, const char* pTax, std::size_t nTax) {
-    const double amount = ReadLeadingDouble(pAmount, nAmount);
-    const double tax = ReadLeadingDouble(pTax, nTax);
+namespace {
+
+constexpr double kFractionScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The usual amount in one tight pass: the whole token is digits with at most
+// one point, 1 to 15 digits, no sign. Mantissa and power of ten are then
+// exact in a double, so the quotient is correctly rounded: the value
+// ReadLeadingDouble gives. Any other token is read by ReadLeadingDouble.
+inline double ReadAmount(const char* p, std::size_t n) {
+    if (n - 1 < 16) {
+        std::uint64_t nMantissa = 0;
+        std::size_t nPoint = n;  // where the point is; n when there is none
+        std::size_t i = 0;
+        for (; i < n; ++i) {
+            const unsigned d = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+            if (d < 10) {
+                nMantissa = nMantissa * 10 + d;
+            } else if (p[i] == '.' && nPoint == n) {
+                nPoint = i;
+            } else {
+                break;
+            }
+        }
+        const std::size_t nFraction = nPoint == n ? 0 : n - nPoint - 1;
+        const std::size_t nDigits = nPoint == n ? n : n - 1;
+        if (i == n && nDigits > 0 && nDigits <= 15)
+            return static_cast<double>(nMantissa) / kFractionScale[nFraction];
+    }
+    return ReadLeadingDouble(p, n);
+}
+
+// Eight ASCII digits, the first at the lowest address, as their number;
+// the bytes are read as a little-endian word.
+inline std::uint64_t ParseEightDigits(std::uint64_t v) {
+    v -= 0x3030303030303030;
+    v = v * 10 + (v >> 8);  // each pair of digits as a number in the pair's first byte
+    return ((v & 0x000000FF000000FF) * (100 + (std::uint64_t{1000000} << 32)) +
+            ((v >> 16) & 0x000000FF000000FF) * (1 + (std::uint64_t{10000} << 32))) >>
+           32;
+}
+
+inline bool AreEightDigits(std::uint64_t v) {
+    // Each byte 0x30..0x39: high nibble 3, and adding 6 keeps it 3.
+    return ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
+           0x3333333333333333;
+}
+
+// The usual amount of a sales list, 1 to 13 digits, a point and two digits,
+// read a word at a time from a token followed by LIST_TOKEN_SIZE readable
+// bytes: its value in hundredths. false for any other token.
+inline bool ReadHundredths(const char* p, std::size_t n, std::uint64_t& nHundredths) {
+    if (n < 4 || n > 16 || p[n - 3] != '.') return false;
+    // The first 16 bytes of the token as one little-endian number, the digits
+    // before the point moved to its top end, with '0' bytes below them: a
+    // 16-digit window that ends at the point. In registers, not through
+    // memory, where reading back words stored in other pieces is slow.
+    __extension__ typedef unsigned __int128 Word128;
+    std::uint64_t aWord[2];
+    std::memcpy(aWord, p, 16);
+    const unsigned nShift = static_cast<unsigned>(16 - (n - 3)) * 8;  // 24 to 120
+    const Word128 nText = (Word128{aWord[1]} << 64) | aWord[0];
+    const Word128 nZeros = (Word128{0x3030303030303030} << 64) | 0x3030303030303030;
+    const Word128 nWindow = (nText << nShift) | (nZeros >> (128 - nShift));
+    const auto nHigh = static_cast<std::uint64_t>(nWindow);  // the first eight digits in the text
+    const auto nLow = static_cast<std::uint64_t>(nWindow >> 64);
+    const unsigned nTenths = static_cast<unsigned char>(p[n - 2]) - unsigned{'0'};
+    const unsigned nUnits = static_cast<unsigned char>(p[n - 1]) - unsigned{'0'};
+    if (!AreEightDigits(nHigh) || !AreEightDigits(nLow) || nTenths > 9 || nUnits > 9) return false;
+    nHundredths =
+        (ParseEightDigits(nHigh) * 100000000 + ParseEightDigits(nLow)) * 100 + nTenths * 10 + nUnits;
+    return true;
+}
+
+// An amount of a token in a padded line: hundredths read a word at a time
+// are exact like any mantissa of at most 15 digits, so the quotient is the
+// same correctly rounded value.
+inline double ReadPaddedAmount(const char* p, std::size_t n) {
+    std::uint64_t nHundredths = 0;
+    if (ReadHundredths(p, n, nHundredths)) return static_cast<double>(nHundredths) / 100.0;
+    return ReadAmount(p, n);
+}
+
+double RateOf(double amount, double tax) {
     if (std::fabs(amount) > 0.005) {
         const double r = tax / amount;
         if (r >= 0.005 && r <= 1.005) return r;  // false for NaN
     }
     return 0.0;
+}
+
+}  // namespace
+
+double ListRatePadded(const char* pAmount, std::size_t nAmount, const char* pTax, std::size_t nTax) {
+    return RateOf(ReadPaddedAmount(pAmount, nAmount), ReadPaddedAmount(pTax, nTax));
+}
+
+double ListRate(const char* pAmount, std::size_t nAmount, const char* pTax, std::size_t nTax) {
+    const double amount = ReadAmount(pAmount, nAmount);
+    const double tax = ReadAmount(pTax, nTax);
+    return RateOf(amount, tax);
 }
 
 int FormatRate(double rate, char (&szText)[RATE_TEXT_SIZE]) {

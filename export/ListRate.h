@@ -11,6 +11,11 @@
 // 1.005 (both bounds included), the rate is tax / amount; otherwise 0.
 double ListRate(const char* pAmount, std::size_t nAmount, const char* pTax, std::size_t nTax);
 
+// The same for tokens that lie in a padded line (ScanPaddedListLine): at
+// least LIST_TOKEN_SIZE readable bytes from the start of each, which lets the
+// usual amounts be read a word at a time.
+double ListRatePadded(const char* pAmount, std::size_t nAmount, const char* pTax, std::size_t nTax);
+
 // The rate with two decimals, as "%.2f" prints it in the C locale ("0.17",
 // "0.00"), whatever the process's locale; answers the length.
 int FormatRate(double rate, char (&szText)[RATE_TEXT_SIZE]);

@@ -1,5 +1,6 @@
 #include "ListScan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -137,41 +138,142 @@ bool ScanTokens(const char* pLine, std::size_t nLength, LIST_SPANS& spans) {
 
 enum class RunsResult { kRow, kNoRow, kIrregular };
 
-// The usual line has no NUL byte and no run of non-white-space bytes longer
-// than its token's maximum: its tokens are then exactly its first nine runs.
-// Those are found a block at a time: a run starts at a byte that is not
-// white space after one that is, and ends at the first white-space byte
-// after it. Any other line is kIrregular, for the token by token scan. The
-// line must be padded.
-RunsResult ScanRuns(const char* pLine, std::size_t nLength, LIST_SPANS& spans) {
-    std::size_t aEnd[LIST_TOKEN_COUNT];
-    int nStarts = 0;
-    int nEnds = 0;
-    std::uint64_t inRun = 0;  // 1 when the block before ended inside a run
-    for (std::size_t nBlock = 0; nBlock < nLength && nEnds < LIST_TOKEN_COUNT; nBlock += kBlock) {
-        const BlockMasks masks = Classify(pLine + nBlock);
-        const std::uint64_t inside =
-            nLength - nBlock >= kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << (nLength - nBlock)) - 1;
-        if ((masks.stops & ~masks.spaces & inside) != 0) return RunsResult::kIrregular;  // a NUL
-        const std::uint64_t run = ~masks.spaces & inside;
-        const std::uint64_t before = (run << 1) | inRun;
-        std::uint64_t starts = run & ~before;
-        std::uint64_t ends = ~run & before;
-        inRun = run >> 63;
-        for (; starts != 0 && nStarts < LIST_TOKEN_COUNT; starts &= starts - 1) {
-            spans.pToken[nStarts++] = pLine + nBlock + static_cast<std::size_t>(std::countr_zero(starts));
-        }
-        for (; ends != 0 && nEnds < nStarts; ends &= ends - 1) {
-            aEnd[nEnds++] = nBlock + static_cast<std::size_t>(std::countr_zero(ends));
-        }
+// ScanRuns classifies up to this many blocks of a line at once.
+constexpr std::size_t kBlocksAtOnce = 4;
+
+// Classifies nBlocks (1 to kBlocksAtOnce) consecutive blocks from p: the
+// white-space bits of block i in aSpaces[i], its LF bits in aLf[i]. Answers
+// whether any of their bytes is NUL (the bytes past a line's end included).
+using ClassifyBlocksFn = bool (*)(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces,
+                                  std::uint64_t* aLf);
+
+bool ClassifyBlocksPortable(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces, std::uint64_t* aLf) {
+    bool bNul = false;
+    for (std::size_t i = 0; i < nBlocks; ++i) {
+        const BlockMasks masks = Classify(p + kBlock * i);
+        aSpaces[i] = masks.spaces;
+        bNul |= (masks.stops & ~masks.spaces) != 0;
+        std::uint64_t lf = 0;
+        for (std::size_t j = 0; j < kBlock; ++j) lf |= std::uint64_t{p[kBlock * i + j] == '\n'} << j;
+        aLf[i] = lf;
     }
-    if (nEnds < nStarts) aEnd[nEnds++] = nLength;  // the last run reaches the end of the line
-    for (int i = 0; i < nEnds; ++i) {
-        const std::size_t n = aEnd[i] - static_cast<std::size_t>(spans.pToken[i] - pLine);
-        if (n > static_cast<std::size_t>(g_nListTokenMax[i])) return RunsResult::kIrregular;
+    return bNul;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+
+// The same with 32-byte vectors, on processors that have them: a third of
+// the instructions.
+[[gnu::target("avx2")]] bool ClassifyBlocksAvx2(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces,
+                                                std::uint64_t* aLf) {
+    __m256i nul = _mm256_setzero_si256();
+    for (std::size_t i = 0; i < nBlocks; ++i) {
+        std::uint64_t spaces = 0;
+        std::uint64_t lf = 0;
+        for (int j = 0; j < 2; ++j) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kBlock * i + 32 * j));
+            const __m256i blank = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '));
+            const __m256i shifted = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));  // tab..CR become 0..4
+            const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, _mm256_set1_epi8(4)), shifted);
+            spaces |= static_cast<std::uint64_t>(
+                          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(blank, control))))
+                      << (32 * j);
+            lf |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')))))
+                  << (32 * j);
+            nul = _mm256_or_si256(nul, _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
+        }
+        aSpaces[i] = spaces;
+        aLf[i] = lf;
+    }
+    return _mm256_movemask_epi8(nul) != 0;
+}
+
+ClassifyBlocksFn ChooseClassifyBlocks() {
+    return __builtin_cpu_supports("avx2") ? ClassifyBlocksAvx2 : ClassifyBlocksPortable;
+}
+#else
+ClassifyBlocksFn ChooseClassifyBlocks() { return ClassifyBlocksPortable; }
+#endif
+
+const ClassifyBlocksFn g_pfnClassifyBlocks = ChooseClassifyBlocks();
+
+// Run edges of a line: a start, then its end, alternately; only the first
+// 2 * LIST_TOKEN_COUNT matter.
+constexpr std::size_t kEdges = 2 * LIST_TOKEN_COUNT;
+
+// Appends the offsets (nBase + bit number) of the bits of edges to aEdge at
+// nEdges, answering the new count.
+inline std::size_t AppendEdges(std::uint32_t* aEdge, std::size_t nEdges, std::uint32_t nBase,
+                               std::uint64_t edges) {
+    for (; edges != 0; edges &= edges - 1)
+        aEdge[nEdges++] = nBase + static_cast<std::uint32_t>(std::countr_zero(edges));
+    return nEdges;
+}
+
+// Turns the first run edges of a line (nEdges of them, an even number, at
+// offsets from pLine) into its tokens. kRow when there are nine runs, none
+// longer than its token's maximum; kIrregular when a run is longer.
+template <class Edge>
+RunsResult RunsToTokens(const char* pLine, const Edge* aEdge, std::size_t nEdges, LIST_SPANS& spans) {
+    if (nEdges >= kEdges) {  // the usual line, in one straight piece
+        bool bLong = false;
+#pragma GCC unroll 9
+        for (std::size_t i = 0; i < LIST_TOKEN_COUNT; ++i) {
+            const std::size_t n = aEdge[2 * i + 1] - aEdge[2 * i];
+            bLong |= n > static_cast<std::size_t>(g_nListTokenMax[i]);
+            spans.pToken[i] = pLine + aEdge[2 * i];
+            spans.nLength[i] = static_cast<int>(n);
+        }
+        return bLong ? RunsResult::kIrregular : RunsResult::kRow;
+    }
+    const std::size_t nRuns = std::min(nEdges / 2, std::size_t{LIST_TOKEN_COUNT});
+    bool bLong = false;
+    for (std::size_t i = 0; i < nRuns; ++i) {
+        const std::size_t n = aEdge[2 * i + 1] - aEdge[2 * i];
+        bLong |= n > static_cast<std::size_t>(g_nListTokenMax[i]);
+        spans.pToken[i] = pLine + aEdge[2 * i];
         spans.nLength[i] = static_cast<int>(n);
     }
-    return nEnds == LIST_TOKEN_COUNT ? RunsResult::kRow : RunsResult::kNoRow;
+    if (bLong) return RunsResult::kIrregular;
+    return nRuns == LIST_TOKEN_COUNT ? RunsResult::kRow : RunsResult::kNoRow;
+}
+
+// The usual line has no NUL byte and no run of non-white-space bytes longer
+// than its token's maximum: its tokens are then exactly its first nine runs.
+// Those are found a block at a time: the edges of runs (a byte that is not
+// white space after one that is, or the other way round) are the bits where
+// a block's run mask differs from itself shifted by one. Any other line is
+// kIrregular, for the token by token scan. The line must be padded.
+RunsResult ScanRuns(const char* pLine, std::size_t nLength, LIST_SPANS& spans) {
+    // Run edges in the line: a start, then its end, alternately. A round of
+    // blocks adds at most kBlocksAtOnce * kBlock edges to fewer than kEdges.
+    std::size_t aEdge[kEdges + kBlocksAtOnce * kBlock];
+    std::size_t nEdges = 0;
+    std::uint64_t inRun = 0;  // 1 when the block before ended inside a run
+    for (std::size_t nStart = 0; nStart < nLength && nEdges < kEdges; nStart += kBlocksAtOnce * kBlock) {
+        const std::size_t nBlocks = std::min((nLength - nStart + kBlock - 1) / kBlock, kBlocksAtOnce);
+        std::uint64_t aSpaces[kBlocksAtOnce];
+        std::uint64_t aLf[kBlocksAtOnce];
+        const bool bNul = g_pfnClassifyBlocks(pLine + nStart, nBlocks, aSpaces, aLf);
+        for (std::size_t i = 0; i < nBlocks; ++i) {
+            const std::size_t nBlock = nStart + kBlock * i;
+            const std::uint64_t inside =
+                nLength - nBlock >= kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << (nLength - nBlock)) - 1;
+            if (bNul) {
+                const BlockMasks masks = Classify(pLine + nBlock);
+                if ((masks.stops & ~masks.spaces & inside) != 0) return RunsResult::kIrregular;
+            }
+            const std::uint64_t run = ~aSpaces[i] & inside;
+            std::uint64_t edges = run ^ ((run << 1) | inRun);
+            inRun = run >> 63;
+            for (; edges != 0; edges &= edges - 1)
+                aEdge[nEdges++] = nBlock + static_cast<std::size_t>(std::countr_zero(edges));
+        }
+    }
+    if ((nEdges & 1) != 0) aEdge[nEdges++] = nLength;  // the last run reaches the end of the line
+    return RunsToTokens(pLine, aEdge, nEdges, spans);
 }
 
 }  // namespace
@@ -201,4 +303,67 @@ BOOL ScanPaddedListLine(const char* pLine, std::size_t nLength, LIST_SPANS& span
 
 BOOL ScanListLine(LPCSTR lpszLine, LIST_ROW& row) {
     return lpszLine != nullptr && ScanListLine(lpszLine, std::strlen(lpszLine), row);
+}
+
+std::size_t ScanPaddedListLines(const char* pText, std::size_t nLength, IListLineSink& sink) {
+    // The current line starts at nLine; aEdge holds its first run edges (as
+    // offsets from nLine), at most kEdges of them kept between blocks.
+    std::size_t nLine = 0;
+    std::uint32_t aEdge[kEdges + kBlock];
+    std::size_t nEdges = 0;
+    bool bIrregular = false;  // the line has a NUL byte: the token by token scan decides
+    std::uint64_t inRun = 0;
+    LIST_SPANS spans;
+    for (std::size_t nStart = 0; nStart < nLength; nStart += kBlocksAtOnce * kBlock) {
+        const std::size_t nBlocks = std::min((nLength - nStart + kBlock - 1) / kBlock, kBlocksAtOnce);
+        std::uint64_t aSpaces[kBlocksAtOnce];
+        std::uint64_t aLf[kBlocksAtOnce];
+        const bool bNul = g_pfnClassifyBlocks(pText + nStart, nBlocks, aSpaces, aLf);
+        for (std::size_t i = 0; i < nBlocks; ++i) {
+            const std::size_t nBlock = nStart + kBlock * i;
+            const std::uint64_t inside =
+                nLength - nBlock >= kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << (nLength - nBlock)) - 1;
+            // Bytes past the text are taken as white space that ends no line.
+            const std::uint64_t run = ~aSpaces[i] & inside;
+            std::uint64_t edges = run ^ ((run << 1) | inRun);
+            inRun = run >> 63;
+            std::uint64_t lf = aLf[i] & inside;
+            std::uint64_t nul = 0;
+            if (bNul) {
+                const BlockMasks masks = Classify(pText + nBlock);
+                nul = masks.stops & ~masks.spaces & inside;
+            }
+            while (lf != 0) {
+                // The edges up to the LF belong to the line it ends (a run
+                // may end at the LF itself).
+                const int nLf = std::countr_zero(lf);
+                const std::uint64_t upTo = nLf == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << nLf) - 1;
+                bIrregular |= (nul & upTo) != 0;
+                nEdges = AppendEdges(aEdge, nEdges, static_cast<std::uint32_t>(nBlock - nLine), edges & upTo);
+                const std::size_t nEnd = nBlock + static_cast<std::size_t>(nLf);
+                const char* const pLine = pText + nLine;
+                RunsResult result = bIrregular ? RunsResult::kIrregular
+                                               : RunsToTokens(pLine, aEdge, std::min(nEdges, kEdges), spans);
+                if (result == RunsResult::kIrregular) {
+                    std::size_t n = nEnd - nLine;
+                    if (n > 0 && pLine[n - 1] == '\r') --n;
+                    result = ScanPaddedListLine(pLine, n, spans) ? RunsResult::kRow : RunsResult::kNoRow;
+                }
+                if (result == RunsResult::kRow) sink.OnListRow(spans);
+                edges &= ~upTo;
+                nul &= ~upTo;
+                lf &= lf - 1;
+                nLine = nEnd + 1;
+                nEdges = 0;
+                bIrregular = false;
+            }
+            // What is left of the block belongs to a line that goes on. Edge
+            // offsets are 32-bit: a line longer than that goes to the token by
+            // token scan.
+            bIrregular |= nul != 0 || nBlock + kBlock - nLine > UINT32_MAX;
+            nEdges = std::min(AppendEdges(aEdge, nEdges, static_cast<std::uint32_t>(nBlock - nLine), edges),
+                              kEdges);
+        }
+    }
+    return nLine;
 }

@@ -62,3 +62,22 @@ struct LIST_SPANS {
 // 64-byte blocks in place, and a caller may copy LIST_TOKEN_SIZE bytes from
 // the start of any token at once.
 BOOL ScanPaddedListLine(const char* pLine, std::size_t nLength, LIST_SPANS& spans);
+
+// Receives the lines that ScanPaddedListLines finds.
+class IListLineSink {
+public:
+    // One invoice row, as ScanPaddedListLine finds it.
+    virtual void OnListRow(const LIST_SPANS& spans) = 0;
+
+protected:
+    ~IListLineSink() = default;
+};
+
+// Scans the complete lines of the nLength bytes at pText, followed by at
+// least LIST_LINE_SLACK readable bytes: every line that ends in LF (a CR
+// right before the LF is not part of the line) and is an invoice row goes to
+// sink, with the tokens ScanPaddedListLine finds in it. Answers the number
+// of bytes taken, up to and including the last LF; what follows is the start
+// of a line not yet complete. In one pass over the bytes: white space and
+// line ends are classified a block at a time for all lines together.
+std::size_t ScanPaddedListLines(const char* pText, std::size_t nLength, IListLineSink& sink);

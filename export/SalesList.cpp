@@ -1,6 +1,7 @@
 // The sales record of a list row:
 // "%s\t%s\t%s\t%s\t%.2f\t%s\t%s\t%s\t\t\n" of token 2, token 3, the date,
-// token 7 (amount), the rate, token 8 (tax), token 5 and the flag.
+// token 7 (amount), the rate, token 8 (tax), token 5 and the flag, with the
+// line end as CR LF.
 #include <cstring>
 
 #include "ListConversion.h"
@@ -16,8 +17,8 @@ constexpr std::size_t kSalesRecordMax = 9 * LIST_TOKEN_SIZE + RATE_TEXT_SIZE + 1
 void CSalesListConversion::AddRow(const LIST_SPANS& row, const char* pDate, int nDate) {
     char szRate[RATE_TEXT_SIZE] = {};
     const int nRate =
-        FormatRate(ListRate(row.pToken[LIST_AMOUNT], static_cast<std::size_t>(row.nLength[LIST_AMOUNT]),
-                            row.pToken[LIST_TAX], static_cast<std::size_t>(row.nLength[LIST_TAX])),
+        FormatRate(ListRatePadded(row.pToken[LIST_AMOUNT], static_cast<std::size_t>(row.nLength[LIST_AMOUNT]),
+                                  row.pToken[LIST_TAX], static_cast<std::size_t>(row.nLength[LIST_TAX])),
                    szRate);
     char* p = BeginRecord(kSalesRecordMax);
     p = PutField(p, row, LIST_COLUMN1);
@@ -30,7 +31,7 @@ void CSalesListConversion::AddRow(const LIST_SPANS& row, const char* pDate, int 
     p = PutField(p, row, LIST_TAX);
     p = PutField(p, row, LIST_SALES_TEXT);
     *p++ = row.pToken[LIST_MARKER][0] == '#' ? '1' : '0';
-    std::memcpy(p, "\t\t\n", 3);
-    p += 3;
+    std::memcpy(p, "\t\t\r\n", 4);
+    p += 4;
     EndRecord(p);
 }

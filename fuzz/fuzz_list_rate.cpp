@@ -1,5 +1,6 @@
 // The rate from two arbitrary tokens: the same two decimals as strtod and
-// snprintf("%.2f") give, and always 0 or within [0.005, 1.005].
+// snprintf("%.2f") give, and always 0 or within [0.005, 1.005]; the rate of
+// the same tokens inside a padded line is the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "ListRate.h"
+#include "ListScan.h"
 #include "list_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -26,5 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         corvane::reference::RateText(amountText, taxText)) {
         std::abort();
     }
+
+    // Tokens inside a padded line, followed by digits that would change the
+    // number if they were read: the same rate. Bytes of the slack stay
+    // unaddressable to AddressSanitizer beyond LIST_TOKEN_SIZE.
+    auto padded = [](const std::string& text) {
+        std::vector<char> bytes(text.begin(), text.end());
+        bytes.resize(text.size() + LIST_TOKEN_SIZE, '7');
+        return bytes;
+    };
+    const std::vector<char> paddedAmount = padded(amountText);
+    const std::vector<char> paddedTax = padded(taxText);
+    const double paddedRate =
+        ListRatePadded(paddedAmount.data(), amountText.size(), paddedTax.data(), taxText.size());
+    if (!(paddedRate == rate || (paddedRate != paddedRate && rate != rate))) std::abort();
     return 0;
 }

@@ -30,6 +30,12 @@ TEST(DeclarationTest, HeaderPeriodLineAndBodyWithCrLf) {
     ASSERT_TRUE(
         WriteDeclarationFile(dir.File("p.txt").c_str(), DECLARATION_PURCHASE, PERIOD_DATE_NONE, empty));
     EXPECT_EQ(ScratchDir::Read(dir.File("p.txt")), "Corvane_JinXiang\r\n00000001\r\n");
+
+    // A body built with CR LF already is written as it is; a lone CR stays a byte in both modes.
+    CMemFile crlf;
+    Fill(crlf, "a\tb\t\t\r\nc\rd\r\n");
+    ASSERT_TRUE(WriteDeclarationFile(dir.File("c.txt").c_str(), DECLARATION_SALES, "20060315", crlf, TRUE));
+    EXPECT_EQ(ScratchDir::Read(dir.File("c.txt")), "Corvane_XiaoXiang\r\n20060301\r\na\tb\t\t\r\nc\rd\r\n");
 }
 
 TEST(DeclarationTest, PeriodLineTakesTheFirstSixBytes) {

@@ -11,14 +11,22 @@
 #include <gtest/gtest.h>
 
 #include "ListRate.h"
+#include "ListScan.h"
 #include "NumberText.h"
 #include "scratch_dir.h"
 
 namespace {
 
+// The rate text of two tokens; the rate of the same tokens inside a padded
+// line (followed by digits that must not be read) has to be the same.
 std::string Rate(const std::string& amount, const std::string& tax) {
+    const double rate = ListRate(amount.data(), amount.size(), tax.data(), tax.size());
+    const std::string paddedAmount = amount + std::string(LIST_TOKEN_SIZE, '9');
+    const std::string paddedTax = tax + std::string(LIST_TOKEN_SIZE, '9');
+    EXPECT_EQ(ListRatePadded(paddedAmount.data(), amount.size(), paddedTax.data(), tax.size()), rate)
+        << amount << " " << tax;
     char szRate[RATE_TEXT_SIZE];
-    int n = FormatRate(ListRate(amount.data(), amount.size(), tax.data(), tax.size()), szRate);
+    int n = FormatRate(rate, szRate);
     return std::string(szRate, n);
 }
 
@@ -42,6 +50,21 @@ TEST(ListRateTest, RateTable) {
         {"1e-999", "1", "0.00"},        {"-1e999", "1e999", "0.00"},
     };
     for (const Case& c : cases) EXPECT_EQ(Rate(c.amount, c.tax), c.rate) << c.amount << " " << c.tax;
+
+    // Amounts with two decimals, read a word at a time in a padded line, up
+    // to 13 digits before the point; longer ones and near misses as before.
+    const Case hundredths[] = {
+        {"1234567890123.45", "209876543210.01", "0.17"},
+        {"12345678901234.56", "2098765432101.23", "0.17"},
+        {"0000000000100.00", "17.00", "0.17"},
+        {"0.01", "0.00", "0.00"},
+        {"9.99", "1.70", "0.17"},
+        {"1.2.34", "0.17", "0.14"},
+        {"12a.34", "2.10", "0.18"},
+        {"100.0x", "17.00", "0.17"},
+        {".50", ".08", "0.16"},
+    };
+    for (const Case& c : hundredths) EXPECT_EQ(Rate(c.amount, c.tax), c.rate) << c.amount << " " << c.tax;
 }
 
 TEST(ListRateTest, LeadingNumbers) {
