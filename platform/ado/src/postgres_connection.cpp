@@ -111,6 +111,20 @@ void Drain(PGconn* conn) {
     }
 }
 
+// A text without a semicolon is one statement: the server's grammar separates
+// statements only there. Such a text goes in the simple protocol, one message
+// that the server parses, plans and runs at once; the extended protocol (parse,
+// bind, describe, execute) takes the server more steps and is kept for
+// the texts it is needed for: with a semicolon anywhere, even in a literal, the
+// server itself refuses a second statement before anything runs.
+bool IsOneStatement(const std::string& sql) { return sql.find(';') == std::string::npos; }
+
+// Sends a recordset's text; libpq's call returns 0 when it could not send.
+int SendOneStatement(PGconn* conn, const std::string& sql) {
+    if (IsOneStatement(sql)) return PQsendQuery(conn, sql.c_str());
+    return PQsendQueryParams(conn, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+}
+
 bool IsFailure(ExecStatusType status) {
     return status != PGRES_TUPLES_OK && status != PGRES_SINGLE_TUPLE && status != PGRES_COMMAND_OK &&
            status != PGRES_EMPTY_QUERY;
@@ -208,9 +222,7 @@ private:
 class StreamCursor final : public RowCursor {
 public:
     StreamCursor(PGconn* conn, const std::string& sql) : conn_(conn) {
-        if (!PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0)) {
-            ThrowDatabaseError(conn_, nullptr);
-        }
+        if (!SendOneStatement(conn_, sql)) ThrowDatabaseError(conn_, nullptr);
         running_ = true;
         PQsetSingleRowMode(conn_);
         // The first result tells the columns, or the statement's failure.
@@ -281,7 +293,9 @@ public:
 
     std::unique_ptr<StoredRows> QueryAll(std::string_view sql) override {
         std::string text(sql);
-        ResultHandle result(PQexecParams(conn_, text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
+        ResultHandle result(IsOneStatement(text) ? PQexec(conn_, text.c_str())
+                                                 : PQexecParams(conn_, text.c_str(), 0, nullptr, nullptr,
+                                                                nullptr, nullptr, 0));
         if (!result || IsFailure(PQresultStatus(result.get()))) ThrowDatabaseError(conn_, result.get());
         return std::make_unique<StoredResultRows>(std::move(result));
     }

@@ -170,6 +170,21 @@ TEST_P(SessionTest, FailuresCarryTheDatabasesOwnMessage) {
     EXPECT_EQ(FailureOf([&] { session_->Query("select 1; select 2", CursorKind::Static); }).first,
               OnPostgres() ? ProviderFailure::Database : ProviderFailure::Unsupported)
         << "a recordset is opened on one statement";
+    if (OnPostgres()) {
+        EXPECT_EQ(FailureOf([&] {
+                      session_->Query("select 1; delete from Customer", CursorKind::ForwardOnly);
+                  }).first,
+                  ProviderFailure::Database);
+        EXPECT_EQ(CustomerCount(*session_), 3) << "nothing of a text with two statements ran";
+    }
+    for (CursorKind kind : {CursorKind::ForwardOnly, CursorKind::Static}) {
+        // A semicolon within a literal, and a text without one: both are one statement.
+        for (const char* sql : {"select 'a;b' as t", "select 'a,b' as t"}) {
+            std::unique_ptr<ResultSet> rows = session_->Query(sql, kind);
+            ASSERT_TRUE(rows->Next()) << sql;
+            EXPECT_EQ(rows->At(0), Value(std::string(sql).substr(8, 3))) << sql;
+        }
+    }
     if (!OnPostgres()) {
         // Every row of a static cursor is read at open: a binary value in a later row fails there.
         auto binary =
