@@ -147,14 +147,24 @@ constexpr std::size_t kBlocksAtOnce = 4;
 using ClassifyBlocksFn = bool (*)(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces,
                                   std::uint64_t* aLf);
 
-bool ClassifyBlocksPortable(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces, std::uint64_t* aLf) {
+bool ClassifyBlocksNarrow(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces, std::uint64_t* aLf) {
     bool bNul = false;
     for (std::size_t i = 0; i < nBlocks; ++i) {
-        const BlockMasks masks = Classify(p + kBlock * i);
+        const char* const pBlock = p + kBlock * i;
+        const BlockMasks masks = Classify(pBlock);
         aSpaces[i] = masks.spaces;
         bNul |= (masks.stops & ~masks.spaces) != 0;
         std::uint64_t lf = 0;
-        for (std::size_t j = 0; j < kBlock; ++j) lf |= std::uint64_t{p[kBlock * i + j] == '\n'} << j;
+#if defined(LIST_SCAN_SSE2)
+        for (int j = 0; j < 4; ++j) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pBlock + 16 * j));
+            lf |= static_cast<std::uint64_t>(
+                      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))))
+                  << (16 * j);
+        }
+#else
+        for (std::size_t j = 0; j < kBlock; ++j) lf |= std::uint64_t{pBlock[j] == '\n'} << j;
+#endif
         aLf[i] = lf;
     }
     return bNul;
@@ -190,14 +200,14 @@ bool ClassifyBlocksPortable(const char* p, std::size_t nBlocks, std::uint64_t* a
     return _mm256_movemask_epi8(nul) != 0;
 }
 
-ClassifyBlocksFn ChooseClassifyBlocks() {
-    return __builtin_cpu_supports("avx2") ? ClassifyBlocksAvx2 : ClassifyBlocksPortable;
+ClassifyBlocksFn WidestClassifyBlocks() {
+    return __builtin_cpu_supports("avx2") ? ClassifyBlocksAvx2 : ClassifyBlocksNarrow;
 }
 #else
-ClassifyBlocksFn ChooseClassifyBlocks() { return ClassifyBlocksPortable; }
+ClassifyBlocksFn WidestClassifyBlocks() { return ClassifyBlocksNarrow; }
 #endif
 
-const ClassifyBlocksFn g_pfnClassifyBlocks = ChooseClassifyBlocks();
+ClassifyBlocksFn g_pfnClassifyBlocks = WidestClassifyBlocks();
 
 // Run edges of a line: a start, then its end, alternately; only the first
 // 2 * LIST_TOKEN_COUNT matter.
@@ -299,6 +309,10 @@ BOOL ScanPaddedListLine(const char* pLine, std::size_t nLength, LIST_SPANS& span
             break;
     }
     return ScanTokens<true>(pLine, nLength, spans) ? TRUE : FALSE;
+}
+
+void UseWideListScan(bool bWide) {
+    g_pfnClassifyBlocks = bWide ? WidestClassifyBlocks() : ClassifyBlocksNarrow;
 }
 
 BOOL ScanListLine(LPCSTR lpszLine, LIST_ROW& row) {

@@ -81,3 +81,8 @@ protected:
 // of a line not yet complete. In one pass over the bytes: white space and
 // line ends are classified a block at a time for all lines together.
 std::size_t ScanPaddedListLines(const char* pText, std::size_t nLength, IListLineSink& sink);
+
+// Whether the padded scans classify bytes with the widest vectors the
+// processor has (the default) or with 16-byte ones everywhere; both find the
+// same tokens, which the tests check.
+void UseWideListScan(bool bWide);

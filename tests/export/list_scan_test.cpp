@@ -38,6 +38,35 @@ std::vector<std::string> Scan(const std::string& line) {
 const std::string k15(15, 'a');
 const std::string k23(23, 'b');
 
+// All lines in one buffer, ending in LF or CR LF, after a first line of 0 to
+// 64 blanks (so that every line lies differently across the blocks), with a
+// last line without LF that is not taken: the same rows in order.
+template <class Cases>
+void ScanAsOneText(const Cases& cases) {
+    struct Rows : IListLineSink {
+        std::vector<std::vector<std::string>> rows;
+        void OnListRow(const LIST_SPANS& spans) override {
+            std::vector<std::string>& tokens = rows.emplace_back();
+            for (int i = 0; i < LIST_TOKEN_COUNT; ++i) tokens.emplace_back(spans.pToken[i], spans.nLength[i]);
+        }
+    };
+    std::vector<std::vector<std::string>> expected;
+    for (const auto& c : cases) {
+        if (!c.tokens.empty()) expected.push_back(c.tokens);
+    }
+    for (std::size_t nLead = 0; nLead <= 64; ++nLead) {
+        std::string text = std::string(nLead, ' ') + "\n";
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            text += cases[i].line + (i % 2 == 0 ? "\n" : "\r\n");
+        const std::size_t nComplete = text.size();
+        text += "1 2 3 4 5 6 7 8 9";
+        const std::string padded = text + std::string(LIST_LINE_SLACK, 'x');
+        Rows sink;
+        EXPECT_EQ(ScanPaddedListLines(padded.data(), text.size(), sink), nComplete) << nLead;
+        EXPECT_EQ(sink.rows, expected) << nLead;
+    }
+}
+
 TEST(ListScanTest, NineTokensMakeAnInvoiceRow) {
     struct Case {
         const char* what;
@@ -108,33 +137,14 @@ TEST(ListScanTest, NineTokensMakeAnInvoiceRow) {
          "1 2 3 4 5 6 7 8 \xA0\xFF",
          {"1", "2", "3", "4", "5", "6", "7", "8", "\xA0\xFF"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Scan(c.line), c.tokens) << c.what;
-
-    // All lines in one buffer, ending in LF or CR LF, after a first line of
-    // 0 to 64 blanks (so that every line lies differently across the blocks),
-    // with a last line without LF that is not taken: the same rows in order.
-    struct Rows : IListLineSink {
-        std::vector<std::vector<std::string>> rows;
-        void OnListRow(const LIST_SPANS& spans) override {
-            std::vector<std::string>& tokens = rows.emplace_back();
-            for (int i = 0; i < LIST_TOKEN_COUNT; ++i) tokens.emplace_back(spans.pToken[i], spans.nLength[i]);
-        }
-    };
-    std::vector<std::vector<std::string>> expected;
-    for (const Case& c : cases) {
-        if (!c.tokens.empty()) expected.push_back(c.tokens);
+    // The padded scans with the widest vectors the processor has and with
+    // 16-byte ones.
+    for (bool bWide : {true, false}) {
+        UseWideListScan(bWide);
+        for (const Case& c : cases) EXPECT_EQ(Scan(c.line), c.tokens) << c.what << (bWide ? "" : ", narrow");
+        ScanAsOneText(cases);
     }
-    for (std::size_t nLead = 0; nLead <= 64; ++nLead) {
-        std::string text = std::string(nLead, ' ') + "\n";
-        for (std::size_t i = 0; i < std::size(cases); ++i)
-            text += cases[i].line + (i % 2 == 0 ? "\n" : "\r\n");
-        const std::size_t nComplete = text.size();
-        text += "1 2 3 4 5 6 7 8 9";
-        const std::string padded = text + std::string(LIST_LINE_SLACK, 'x');
-        Rows sink;
-        EXPECT_EQ(ScanPaddedListLines(padded.data(), text.size(), sink), nComplete) << nLead;
-        EXPECT_EQ(sink.rows, expected) << nLead;
-    }
+    UseWideListScan(true);
 }
 
 TEST(ListScanTest, TextOverloadReadsUpToTheTerminatingNul) {
