@@ -46,7 +46,7 @@ std::vector<std::string> StandardIssueLog(Edition edition) {
                               "InvListInit()",
                               "ListGoodsName=BSTR:垫圈",
                               "ListTaxItem=BSTR:1501",
-                              "ListStandard=BSTR:",  // Null specification
+                              "ListStandard=BSTR:",  // a Null model and size goes as the empty text
                               "ListUnit=BSTR:包",
                               "ListNumber=DISPATCH:3",
                               "ListPrice=DISPATCH:2",

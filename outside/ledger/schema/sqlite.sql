@@ -38,7 +38,7 @@ CREATE TABLE IF NOT EXISTS SaleBillVouchZW (
     SBVID         INTEGER NOT NULL,              -- the invoice (salebillvouch.SBVID)
     cInvCode      VARCHAR(20),                   -- goods code
     cInvName      VARCHAR(100),                  -- goods name
-    cinvstd       VARCHAR(60),                   -- specification
+    cinvstd       VARCHAR(60),                   -- the goods' model and size
     cinvM_unit    VARCHAR(20),                   -- unit
     iquantity     DECIMAL(15,4),                 -- quantity
     iunitprice    DECIMAL(15,6),                 -- unit price without tax
