@@ -10,29 +10,6 @@ IDispatchPtr Create(const OLECHAR* progId) {
     return object;
 }
 
-// A variant that passes the caller's own storage by reference.
-VARIANT ByRef(BSTR* text) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BYREF | VT_BSTR;
-    v.pbstrVal = text;
-    return v;
-}
-VARIANT ByRef(LONG* number) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BYREF | VT_I4;
-    v.plVal = number;
-    return v;
-}
-VARIANT ByRef(IDispatch** object) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BYREF | VT_DISPATCH;
-    v.ppdispVal = object;
-    return v;
-}
-
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
@@ -61,9 +38,10 @@ CallAnswer InvoiceBridge::Answer(const _variant_t& result, const _bstr_t& errMsg
 
 CallAnswer InvoiceBridge::SetDWInfor(const std::string& bankAccount, const std::string& addressPhone) {
     _bstr_t bank(bankAccount), address(addressPhone), errMsg;
-    const VARIANT args[] = {ByRef(&bank.GetBSTR()), ByRef(&address.GetBSTR()), ByRef(&errMsg.GetBSTR())};
     try {
-        return Answer(_com_invoke_by_name(bridge_, u"SetDWInfor", DISPATCH_METHOD, args, 3), errMsg);
+        return Answer(_com_call_method(bridge_, u"SetDWInfor", _com_byref(&bank.GetBSTR()),
+                                       _com_byref(&address.GetBSTR()), _com_byref(&errMsg.GetBSTR())),
+                      errMsg);
     } catch (const _com_error& error) {
         return {false, "SetDWInfor 调用失败：" + _bstr_t(error.Description()).utf8(), {}};
     }
@@ -75,9 +53,10 @@ CallAnswer InvoiceBridge::CallInvoiceMethod(const OLECHAR* method, _Connection* 
     IDispatchPtr cn(static_cast<IDispatch*>(connection));
     LONG sbvid = id;
     _bstr_t errMsg;
-    const VARIANT args[] = {ByRef(&cn.GetInterfacePtr()), ByRef(&sbvid), ByRef(&errMsg.GetBSTR())};
     try {
-        return Answer(_com_invoke_by_name(bridge_, method, DISPATCH_METHOD, args, 3), errMsg);
+        return Answer(_com_call_method(bridge_, method, _com_byref(&cn.GetInterfacePtr()), _com_byref(&sbvid),
+                                       _com_byref(&errMsg.GetBSTR())),
+                      errMsg);
     } catch (const _com_error& error) {
         // The call failed as a whole (a rollback that failed in the voiding
         // handler reaches the caller so); its description is the message.
