@@ -359,9 +359,11 @@ std::size_t ScanPaddedListLines(const char* pText, std::size_t nLength, IListLin
                 RunsResult result = bIrregular ? RunsResult::kIrregular
                                                : RunsToTokens(pLine, aEdge, std::min(nEdges, kEdges), spans);
                 if (result == RunsResult::kIrregular) {
+                    // The runs already told this line apart: straight to the
+                    // token by token scan, without classifying it again.
                     std::size_t n = nEnd - nLine;
                     if (n > 0 && pLine[n - 1] == '\r') --n;
-                    result = ScanPaddedListLine(pLine, n, spans) ? RunsResult::kRow : RunsResult::kNoRow;
+                    result = ScanTokens<true>(pLine, n, spans) ? RunsResult::kRow : RunsResult::kNoRow;
                 }
                 if (result == RunsResult::kRow) sink.OnListRow(spans);
                 edges &= ~upTo;
