@@ -1,5 +1,6 @@
 #include "decimal_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -154,21 +155,26 @@ namespace {
 Decimal FromScaledMagnitude(bool negative, std::uint64_t magnitude, std::size_t places, std::size_t padding) {
     char digits[24];
     auto [end, error] = std::to_chars(digits, digits + sizeof digits, magnitude);
-    std::string_view all(digits, static_cast<std::size_t>(end - digits));
+    const std::size_t count = static_cast<std::size_t>(end - digits);
+    // Sign, whole digits (a "0" when all are places), point, leading zeros of
+    // the places, the digits after the point, and the padding, written once.
+    const std::size_t whole = count > places ? count - places : 0;
+    const std::size_t size = (negative && magnitude != 0) + (whole > 0 ? whole : 1) +
+                             (places + padding > 0 ? 1 + places + padding : 0);
     Decimal result;
-    std::size_t size = all.size() > places ? all.size() : places + 1;
-    result.text.reserve(1 + size + 1 + padding);
-    if (negative && magnitude != 0) result.text += '-';
-    if (all.size() > places) {
-        result.text += all.substr(0, all.size() - places);
+    result.text.resize(size);
+    char* out = result.text.data();
+    if (negative && magnitude != 0) *out++ = '-';
+    if (whole > 0) {
+        out = std::copy(digits, digits + whole, out);
     } else {
-        result.text += '0';
+        *out++ = '0';
     }
     if (places + padding > 0) {
-        result.text += '.';
-        if (all.size() < places) result.text.append(places - all.size(), '0');
-        result.text += all.substr(all.size() > places ? all.size() - places : 0);
-        result.text.append(padding, '0');
+        *out++ = '.';
+        out = std::fill_n(out, places - (count - whole), '0');
+        out = std::copy(digits + whole, end, out);
+        std::fill_n(out, padding, '0');
     }
     return result;
 }
@@ -222,6 +228,24 @@ constexpr int kMaxDecimalScale = 28;
 
 std::optional<ScaledDecimal> ScaledFromDecimal(std::string_view text) {
     bool negative = !text.empty() && text.front() == '-';
+    // The usual case in one pass: at most 19 digits fit a 64-bit mantissa and
+    // never need a trailing zero dropped (19 < 29 digits, 19 < 28 places).
+    if (text.size() - negative <= 19 + 1) {
+        std::uint64_t mantissa = 0;
+        int scale = 0;
+        bool inFraction = false;
+        for (std::size_t i = negative; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == '.') {
+                inFraction = true;
+            } else {
+                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                scale += inFraction;
+            }
+        }
+        if (text.size() - negative - inFraction <= 19)
+            return ScaledDecimal{mantissa, scale, negative && mantissa != 0};
+    }
     // The digits in order, without the point: how many, how many of them lead
     // with zeros, how many of them trail with zeros, and how many are after the point.
     std::size_t count = 0, leading = 0, trailing = 0;

@@ -51,9 +51,14 @@ private:
 
     std::shared_ptr<ConnectionCore> connection_;
     std::unique_ptr<ResultSet> rows_;
-    // The UTF-16 form of each column name that is not ASCII, for look-up
-    // (ASCII names are compared as they are).
-    std::vector<std::optional<std::u16string>> wideNames_;
+    // Per column, for look-up by name: its key (length and first unit, see
+    // FindColumn) and the UTF-16 form of a name that is not ASCII (ASCII names
+    // are compared as they are).
+    struct ColumnName {
+        std::uint32_t key;
+        std::optional<std::u16string> wide;
+    };
+    std::vector<ColumnName> names_;
     CursorTypeEnum cursorType_ = adOpenForwardOnly;
     bool hasRow_ = false;
     bool empty_ = false;

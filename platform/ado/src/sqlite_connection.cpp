@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "decimal_text.h"
 #include "name_compare.h"
@@ -54,14 +55,23 @@ struct DeclaredType {
 // tells apart what SQLite lumps together: exact numbers, dates, truth values.
 DeclaredType ReadDeclaredType(const char* declared) {
     if (declared == nullptr || *declared == '\0') return {};
-    // Upper case as SQLite folds names: ASCII letters only.
-    std::string type = declared;
-    for (char& c : type) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    // Upper case as SQLite folds names: ASCII letters only. The usual type fits
+    // the buffer; a longer one is read in a string of its own.
+    char buffer[64];
+    std::string longer;
+    std::size_t length = std::strlen(declared);
+    char* folded = buffer;
+    if (length > sizeof buffer) {
+        longer.resize(length);
+        folded = longer.data();
     }
-    auto has = [&](std::string_view part) { return type.find(part) != std::string::npos; };
-    if (has("BIGINT") || has("INT8")) return {ColumnKind::BigInteger};
-    if (has("INT")) return {ColumnKind::Integer};
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = declared[i];
+        folded[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    const std::string_view type(folded, length);
+    auto has = [&](std::string_view part) { return type.find(part) != std::string_view::npos; };
+    if (has("INT")) return {has("BIGINT") || has("INT8") ? ColumnKind::BigInteger : ColumnKind::Integer};
     if (has("CHAR") || has("CLOB") || has("TEXT")) return {ColumnKind::Text};
     if (has("REAL") || has("FLOA") || has("DOUB")) return {ColumnKind::Real};
     if (has("BOOL")) return {ColumnKind::Boolean};
@@ -70,9 +80,9 @@ DeclaredType ReadDeclaredType(const char* declared) {
         // DECIMAL(p,s): the scale is the number after the comma.
         DeclaredType result{ColumnKind::Decimal, -1};
         std::size_t comma = type.find(',');
-        if (comma != std::string::npos) {
+        if (comma != std::string_view::npos) {
             std::size_t digits = type.find_first_not_of(' ', comma + 1);
-            if (digits != std::string::npos) {
+            if (digits != std::string_view::npos) {
                 int scale = 0;
                 auto [end, error] = std::from_chars(type.data() + digits, type.data() + type.size(), scale);
                 if (error == std::errc() && scale >= 0 && scale <= 30) result.scale = scale;
@@ -99,23 +109,26 @@ struct StoredValue {
                         "Column " + name + " holds a binary value, which is not read as a field value.");
 }
 
-// The stored value of one column of the current row.
+// The stored value of one column of the current row. The column's value
+// object is read directly: the connection is used on one thread at a time, so
+// the locking that the sqlite3_column_ calls add is not needed.
 StoredValue ReadStored(sqlite3_stmt* statement, int index, const std::string& name) {
+    sqlite3_value* cell = sqlite3_column_value(statement, index);
     StoredValue value;
-    value.storage = sqlite3_column_type(statement, index);
+    value.storage = sqlite3_value_type(cell);
     switch (value.storage) {
         case SQLITE_NULL:
             break;
         case SQLITE_INTEGER:
-            value.integer = sqlite3_column_int64(statement, index);
+            value.integer = sqlite3_value_int64(cell);
             break;
         case SQLITE_FLOAT:
-            value.real = sqlite3_column_double(statement, index);
+            value.real = sqlite3_value_double(cell);
             break;
         case SQLITE_TEXT: {
-            const unsigned char* text = sqlite3_column_text(statement, index);
+            const unsigned char* text = sqlite3_value_text(cell);
             value.text = std::string_view(reinterpret_cast<const char*>(text),
-                                          static_cast<std::size_t>(sqlite3_column_bytes(statement, index)));
+                                          static_cast<std::size_t>(sqlite3_value_bytes(cell)));
             break;
         }
         default:

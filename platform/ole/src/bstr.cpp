@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "bstr_cache.h"
 #include "oleauto.h"
 #include "utf.h"
 
@@ -12,11 +13,14 @@ namespace {
 // The largest text a BSTR holds here; beyond it allocation answers null.
 constexpr std::size_t kMaxBytes = 0x7FFFFFF0;
 
+// The block of a text of `bytes` bytes: the prefix, the text, and a NUL
+// character (two more zero bytes so that an odd byte count still ends in a
+// whole NUL character).
+std::size_t BlockBytes(std::size_t bytes) { return sizeof(std::uint32_t) + bytes + 3; }
+
 BSTR AllocateBytes(const void* data, std::size_t bytes) {
     if (bytes > kMaxBytes) return nullptr;
-    // Prefix, text, and a NUL character (two more zero bytes so that an odd
-    // byte count still ends in a whole NUL character).
-    auto* block = static_cast<unsigned char*>(std::malloc(sizeof(std::uint32_t) + bytes + 3));
+    auto* block = static_cast<unsigned char*>(corvane::ole::AllocateBstrBlock(BlockBytes(bytes)));
     if (!block) return nullptr;
     const std::uint32_t prefix = static_cast<std::uint32_t>(bytes);
     std::memcpy(block, &prefix, sizeof prefix);
@@ -69,7 +73,7 @@ INT STDAPICALLTYPE SysReAllocString(BSTR* pbstr, const OLECHAR* psz) {
 }
 
 void STDAPICALLTYPE SysFreeString(BSTR bstrString) {
-    if (bstrString) std::free(BlockOf(bstrString));
+    if (bstrString) corvane::ole::FreeBstrBlock(BlockOf(bstrString), BlockBytes(SysStringByteLen(bstrString)));
 }
 
 UINT STDAPICALLTYPE SysStringByteLen(BSTR bstr) {

@@ -1,6 +1,7 @@
 // BSTR, its UTF-8 forms, _bstr_t, GUID text and HRESULT descriptions.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,38 @@ TEST(Bstr, ReAllocationMayReadFromTheOldText) {
     ASSERT_TRUE(SysReAllocStringLen(&bstr, bstr, 2));
     EXPECT_EQ(std::u16string(u"cd"), std::u16string(bstr, SysStringLen(bstr)));
     SysFreeString(bstr);
+}
+
+// Freed blocks are reused for later texts (in builds without the cache the
+// same holds trivially): whatever length a reused block had before, the new
+// text, its length and its NUL are exactly what was asked for.
+TEST(Bstr, ReusedBlocksHoldExactlyTheNewText) {
+    for (int round = 0; round < 3; ++round) {
+        std::vector<BSTR> texts;
+        for (UINT length : {0u, 1u, 5u, 6u, 7u, 60u, 61u, 124u, 125u, 126u, 400u}) {
+            std::u16string wanted(length, static_cast<char16_t>(u'a' + length % 26));
+            BSTR bstr = SysAllocStringLen(round == 2 ? nullptr : wanted.data(), length);
+            ASSERT_NE(nullptr, bstr);
+            ASSERT_EQ(length, SysStringLen(bstr));
+            if (round == 2) wanted.assign(length, 0);
+            EXPECT_EQ(wanted, std::u16string(bstr, length));
+            EXPECT_EQ(0, bstr[length]);
+            texts.push_back(bstr);
+        }
+        // Freed in an order other than their making, so that classes fill and overflow.
+        for (auto it = texts.rbegin(); it != texts.rend(); ++it) SysFreeString(*it);
+        BSTR odd = SysAllocStringByteLen("abcde", 5);
+        EXPECT_EQ(5u, SysStringByteLen(odd));
+        EXPECT_EQ(0, reinterpret_cast<const char*>(odd)[5]);
+        EXPECT_EQ(0, reinterpret_cast<const char*>(odd)[6]);
+        SysFreeString(odd);
+    }
+    std::vector<BSTR> many;
+    for (int k = 0; k < 40; ++k) many.push_back(SysAllocString(u"cInvName"));
+    for (BSTR bstr : many) SysFreeString(bstr);
+    BSTR again = SysAllocString(u"cInvName");
+    EXPECT_EQ(std::u16string(u"cInvName"), std::u16string(again, SysStringLen(again)));
+    SysFreeString(again);
 }
 
 TEST(Bstr, Utf8RoundTripsAndIllFormedInputBecomesReplacement) {
