@@ -153,30 +153,32 @@ namespace {
 // The decimal text of magnitude / 10^places, negative when asked and not zero,
 // with `padding` zeros more after the point.
 Decimal FromScaledMagnitude(bool negative, std::uint64_t magnitude, std::size_t places, std::size_t padding) {
-    char digits[24];
-    auto [end, error] = std::to_chars(digits, digits + sizeof digits, magnitude);
-    const std::size_t count = static_cast<std::size_t>(end - digits);
-    // Sign, whole digits (a "0" when all are places), point, leading zeros of
-    // the places, the digits after the point, and the padding, written once.
-    const std::size_t whole = count > places ? count - places : 0;
-    const std::size_t size = (negative && magnitude != 0) + (whole > 0 ? whole : 1) +
-                             (places + padding > 0 ? 1 + places + padding : 0);
-    Decimal result;
-    result.text.resize(size);
-    char* out = result.text.data();
-    if (negative && magnitude != 0) *out++ = '-';
-    if (whole > 0) {
-        out = std::copy(digits, digits + whole, out);
-    } else {
-        *out++ = '0';
+    // Written backwards from the last digit into a buffer that holds the usual
+    // number (at most 20 digits, a point, a "0" before it, a sign, and a few
+    // places or zeros more); a longer one is written into a string of its own.
+    const std::size_t most = 1 + 1 + 1 + (places > 20 ? places : 20) + padding;
+    char buffer[48];
+    std::string longer;
+    char* start = buffer;
+    if (most > sizeof buffer) {
+        longer.resize(most);
+        start = longer.data();
     }
-    if (places + padding > 0) {
-        *out++ = '.';
-        out = std::fill_n(out, places - (count - whole), '0');
-        out = std::copy(digits + whole, end, out);
-        std::fill_n(out, padding, '0');
+    char* out = start + most;
+    out -= padding;
+    std::fill_n(out, padding, '0');
+    std::uint64_t rest = magnitude;
+    for (std::size_t k = 0; k < places; ++k) {
+        *--out = static_cast<char>('0' + rest % 10);
+        rest /= 10;
     }
-    return result;
+    if (places + padding > 0) *--out = '.';
+    do {
+        *--out = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (negative && magnitude != 0) *--out = '-';
+    return Decimal{std::string(out, start + most)};
 }
 
 std::uint64_t Magnitude(std::int64_t value) {
@@ -189,25 +191,65 @@ Decimal DecimalFromInteger(std::int64_t value, int scale) {
     return FromScaledMagnitude(value<0, Magnitude(value), 0, scale> 0 ? static_cast<std::size_t>(scale) : 0);
 }
 
+namespace {
+
+constexpr std::int64_t kPowersOfTen[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000,
+                                         100000000000000000,
+                                         1000000000000000000};
+// Doubles are scaled to at most this many places without going through text.
+constexpr int kMaxDoubleScale = 12;
+
+}  // namespace
+
+std::optional<ScaledNumber> ScaledFromDouble(double value, int scale) {
+    // The value scaled to whole units of its last place is within a quarter of
+    // an integer. Below 10^15 the double is off the decimal it stands for by
+    // less than a quarter unit, so that integer is the decimal's own rounding.
+    if (scale < 0 || scale > kMaxDoubleScale || !std::isfinite(value)) return std::nullopt;
+    double scaled = value * static_cast<double>(kPowersOfTen[scale]);
+    if (!(std::fabs(scaled) < 1e15)) return std::nullopt;
+    double whole = std::nearbyint(scaled);
+    if (!(std::fabs(scaled - whole) <= 0.25)) return std::nullopt;
+    return ScaledNumber{static_cast<std::int64_t>(whole), scale};
+}
+
+std::optional<ScaledNumber> ScaledFromInteger(std::int64_t value, int scale) {
+    if (scale < 0) scale = 0;
+    if (scale >= static_cast<int>(std::size(kPowersOfTen))) return std::nullopt;
+    const std::int64_t unit = kPowersOfTen[scale];
+    if (value > INT64_MAX / unit || value < -(INT64_MAX / unit)) return std::nullopt;
+    return ScaledNumber{value * unit, scale};
+}
+
+Decimal DecimalFromScaled(const ScaledNumber& number) {
+    return FromScaledMagnitude(number.units < 0, Magnitude(number.units), static_cast<std::size_t>(number.scale), 0);
+}
+
+std::optional<Decimal> DecimalOf(const Value& value) {
+    if (const Decimal* text = std::get_if<Decimal>(&value)) return *text;
+    if (const ScaledNumber* number = std::get_if<ScaledNumber>(&value)) return DecimalFromScaled(*number);
+    return std::nullopt;
+}
+
 std::optional<Decimal> DecimalFromDouble(double value, int scale) {
     if (!std::isfinite(value)) return std::nullopt;
-    // The usual case without going through text: the value scaled to whole
-    // units of its last place is within a quarter of an integer. Below 10^15
-    // the double is off the decimal it stands for by less than a quarter unit,
-    // so that integer is the decimal's own rounding.
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5, 1e6,
-                                              1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-    if (scale >= 0 && scale < static_cast<int>(std::size(kPowersOfTen))) {
-        double scaled = value * kPowersOfTen[scale];
-        if (std::fabs(scaled) < 1e15) {
-            double whole = std::nearbyint(scaled);
-            if (std::fabs(scaled - whole) <= 0.25) {
-                auto mantissa = static_cast<std::int64_t>(whole);
-                return FromScaledMagnitude(mantissa < 0, Magnitude(mantissa), static_cast<std::size_t>(scale),
-                                           0);
-            }
-        }
-    }
+    if (std::optional<ScaledNumber> quick = ScaledFromDouble(value, scale)) return DecimalFromScaled(*quick);
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.14e", value);  // 15 significant digits
     std::optional<Decimal> parsed = ParseDecimal(buffer);

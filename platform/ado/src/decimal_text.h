@@ -30,6 +30,21 @@ Decimal DecimalFromInteger(std::int64_t value, int scale);
 // dropped when scale is negative. Infinities and NaN give nullopt.
 std::optional<Decimal> DecimalFromDouble(double value, int scale);
 
+// The same number as ScaledNumber, where that is quick and sure: a double that
+// is, scaled to `scale` (0 to 12) places, within a quarter of a whole number
+// below 10^15 (see DecimalFromDouble), and an integer whose count of units
+// fits 64 bits at `scale` (0 to 18; a negative scale counts as 0). Nullopt
+// otherwise: DecimalFromDouble and DecimalFromInteger give those.
+std::optional<ScaledNumber> ScaledFromDouble(double value, int scale);
+std::optional<ScaledNumber> ScaledFromInteger(std::int64_t value, int scale);
+
+// The canonical text of a ScaledNumber: exactly `scale` places.
+Decimal DecimalFromScaled(const ScaledNumber& number);
+
+// An exact number value, in either form, as its canonical text; nullopt for
+// a value of any other kind.
+std::optional<Decimal> DecimalOf(const Value& value);
+
 // An exact number as automation's DECIMAL holds it: a mantissa below 2^96,
 // the places after the point (0 to 28), and the sign (never on zero).
 struct ScaledDecimal {

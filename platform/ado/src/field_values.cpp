@@ -37,6 +37,13 @@ struct VariantWriter {
         out->decVal.Hi32 = static_cast<ULONG>(exact->mantissa >> 64);
         out->vt = VT_DECIMAL;  // after the value: the kind shares its bytes with wReserved
     }
+    void operator()(const ScaledNumber& value) const {
+        out->decVal = DECIMAL{};
+        out->decVal.scale = static_cast<BYTE>(value.scale);
+        out->decVal.sign = value.units < 0 ? DECIMAL_NEG : 0;
+        out->decVal.Lo64 = value.units < 0 ? 0 - static_cast<ULONGLONG>(value.units) : static_cast<ULONGLONG>(value.units);
+        out->vt = VT_DECIMAL;  // after the value: the kind shares its bytes with wReserved
+    }
     void operator()(double value) const {
         out->dblVal = value;
         out->vt = VT_R8;
@@ -88,7 +95,8 @@ DataTypeEnum FieldTypeOf(ColumnKind kind, const Value* current) {
     if (current == nullptr) return adVarWChar;
     if (std::holds_alternative<std::int64_t>(*current)) return adBigInt;
     if (std::holds_alternative<double>(*current)) return adDouble;
-    if (std::holds_alternative<Decimal>(*current)) return adNumeric;
+    if (std::holds_alternative<Decimal>(*current) || std::holds_alternative<ScaledNumber>(*current))
+        return adNumeric;
     if (std::holds_alternative<bool>(*current)) return adBoolean;
     if (std::holds_alternative<DateTime>(*current)) return adDBTimeStamp;
     return adVarWChar;

@@ -206,9 +206,8 @@ public:
           rows_(static_cast<std::size_t>(PQntuples(result_.get()))) {}
     const std::vector<Column>& Columns() const override { return columns_; }
     std::size_t RowCount() const override { return rows_; }
-    Value Read(std::size_t row, std::size_t column) const override {
-        return ReadValue(result_.get(), static_cast<int>(row), static_cast<int>(column),
-                         columns_[column].kind);
+    void Read(std::size_t row, std::size_t column, Value& out) const override {
+        out = ReadValue(result_.get(), static_cast<int>(row), static_cast<int>(column), columns_[column].kind);
     }
 
 private:

@@ -37,8 +37,9 @@ public:
     virtual ~StoredRows() = default;
     virtual const std::vector<Column>& Columns() const = 0;
     virtual std::size_t RowCount() const = 0;
-    // The value at `row` and `column` (both in range).
-    virtual Value Read(std::size_t row, std::size_t column) const = 0;
+    // Puts the value at `row` and `column` (both in range) into `out`, reusing
+    // what `out` holds where it can (a text's buffer).
+    virtual void Read(std::size_t row, std::size_t column, Value& out) const = 0;
 };
 
 // The rows a batch of statements produced, all in memory.

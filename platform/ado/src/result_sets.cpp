@@ -42,7 +42,7 @@ bool StoredResult::Next() {
 
 const Value& StoredResult::At(std::size_t column) const {
     if (!converted_[column]) {
-        values_[column] = rows_->Read(current_, column);
+        rows_->Read(current_, column, values_[column]);
         converted_[column] = true;
     }
     return values_[column];

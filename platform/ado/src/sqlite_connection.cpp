@@ -137,31 +137,57 @@ StoredValue ReadStored(sqlite3_stmt* statement, int index, const std::string& na
     return value;
 }
 
-// A stored value as the field value of its column. SQLite stores by the value,
-// not by the column, so each value is read as its column declares where that
-// loses nothing, and as it is stored otherwise.
-Value ToValue(const StoredValue& stored, const DeclaredType& declared) {
+// A stored value as the field value of its column, put into `out`. SQLite
+// stores by the value, not by the column, so each value is read as its column
+// declares where that loses nothing, and as it is stored otherwise.
+void ToValue(const StoredValue& stored, const DeclaredType& declared, Value& out) {
     switch (stored.storage) {
         case SQLITE_INTEGER:
-            if (declared.kind == ColumnKind::Decimal)
-                return DecimalFromInteger(stored.integer, declared.scale);
-            if (declared.kind == ColumnKind::Real) return static_cast<double>(stored.integer);
-            if (declared.kind == ColumnKind::Boolean) return stored.integer != 0;
-            return stored.integer;
+            if (declared.kind == ColumnKind::Decimal) {
+                if (std::optional<ScaledNumber> exact = ScaledFromInteger(stored.integer, declared.scale)) {
+                    out = *exact;
+                } else {
+                    out = DecimalFromInteger(stored.integer, declared.scale);
+                }
+            } else if (declared.kind == ColumnKind::Real) {
+                out = static_cast<double>(stored.integer);
+            } else if (declared.kind == ColumnKind::Boolean) {
+                out = stored.integer != 0;
+            } else {
+                out = stored.integer;
+            }
+            return;
         case SQLITE_FLOAT:
             if (declared.kind == ColumnKind::Decimal) {
-                if (std::optional<Decimal> exact = DecimalFromDouble(stored.real, declared.scale))
-                    return std::move(*exact);
+                if (std::optional<ScaledNumber> exact = ScaledFromDouble(stored.real, declared.scale)) {
+                    out = *exact;
+                    return;
+                }
+                if (std::optional<Decimal> exact = DecimalFromDouble(stored.real, declared.scale)) {
+                    out = std::move(*exact);
+                    return;
+                }
             }
-            return stored.real;
+            out = stored.real;
+            return;
         case SQLITE_TEXT:
             if (declared.kind == ColumnKind::Decimal) {
-                if (std::optional<Decimal> exact = ParseDecimal(stored.text)) return std::move(*exact);
+                if (std::optional<Decimal> exact = ParseDecimal(stored.text)) {
+                    out = std::move(*exact);
+                    return;
+                }
             }
-            if (declared.kind == ColumnKind::DateTime) return DateTime{std::string(stored.text)};
-            return std::string(stored.text);
+            if (declared.kind == ColumnKind::DateTime) {
+                out = DateTime{std::string(stored.text)};
+            } else if (std::string* text = std::get_if<std::string>(&out)) {
+                text->assign(stored.text);
+            } else {
+                out.emplace<std::string>(stored.text);
+            }
+            return;
         default:
-            return std::monostate{};
+            out = std::monostate{};
+            return;
     }
 }
 
@@ -205,11 +231,11 @@ public:
 
     const std::vector<Column>& Columns() const override { return columns_; }
     std::size_t RowCount() const override { return rows_; }
-    Value Read(std::size_t row, std::size_t column) const override {
+    void Read(std::size_t row, std::size_t column, Value& out) const override {
         const Cell& cell = cells_[row * columns_.size() + column];
         StoredValue value{cell.storage, cell.number, std::bit_cast<double>(cell.number),
                           std::string_view(bytes_).substr(cell.offset, cell.length)};
-        return ToValue(value, declared_[column]);
+        ToValue(value, declared_[column], out);
     }
 
 private:
@@ -249,8 +275,8 @@ public:
         if (!hasRow_) return false;
         row.clear();
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            row.push_back(
-                ToValue(ReadStored(statement_.get(), static_cast<int>(i), columns_[i].name), declared_[i]));
+            ToValue(ReadStored(statement_.get(), static_cast<int>(i), columns_[i].name), declared_[i],
+                    row.emplace_back());
         }
         return true;
     }

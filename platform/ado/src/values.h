@@ -25,6 +25,16 @@ struct Decimal {
     bool operator==(const Decimal&) const = default;
 };
 
+// An exact number as a whole count of units of its last place: `units` /
+// 10^`scale`, with `scale` (0 to 18) places after the point, trailing zeros
+// included. What a provider hands up when it has the number in binary (SQLite's
+// stored numbers), without a trip through text; Decimal holds the rest.
+struct ScaledNumber {
+    std::int64_t units = 0;
+    int scale = 0;
+    bool operator==(const ScaledNumber&) const = default;
+};
+
 // A calendar date, "YYYY-MM-DD", or a date and time of day,
 // "YYYY-MM-DD HH:MM:SS" with an optional fraction of a second.
 struct DateTime {
@@ -33,7 +43,8 @@ struct DateTime {
 };
 
 // One value. std::monostate is the database's Null; text is UTF-8.
-using Value = std::variant<std::monostate, std::int64_t, Decimal, double, std::string, bool, DateTime>;
+using Value =
+    std::variant<std::monostate, std::int64_t, Decimal, double, std::string, bool, DateTime, ScaledNumber>;
 
 inline bool IsNull(const Value& value) { return std::holds_alternative<std::monostate>(value); }
 

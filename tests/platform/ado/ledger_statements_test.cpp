@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "name_compare.h"
+#include "decimal_text.h"
 #include "provider_error.h"
 #include "scratch_database.h"
 #include "session.h"
@@ -147,18 +148,18 @@ TEST_P(LedgerStatementsTest, LinesAreCountedAndKeepEveryDigit) {
     while (lines->Next()) rows.emplace_back(*lines);
     ASSERT_EQ(rows.size(), 2u);
     const Row& first = rows[0].operator[]("cInvCode") == Text("G1") ? rows[0] : rows[1];
-    EXPECT_EQ(first["iTaxRate"], Value(Decimal{"17.0000"}));
+    EXPECT_EQ(DecimalOf(first["iTaxRate"]), Decimal{"17.0000"});
     EXPECT_EQ(first["cInvName"], Text("笔记本电脑"));
     EXPECT_EQ(first["cinvM_unit"], Text("台"));
-    EXPECT_EQ(first["iquantity"], Value(Decimal{"3.0000"}));
-    EXPECT_EQ(first["iunitprice"], Value(Decimal{"4273.504274"}));
-    EXPECT_EQ(first["imoney"], Value(Decimal{"12820.51"}));
-    EXPECT_EQ(first["itaxunitprice"], Value(Decimal{"5000.000000"}));
-    EXPECT_EQ(first["isum"], Value(Decimal{"15000.00"}));
-    EXPECT_EQ(first["itax"], Value(Decimal{"2179.49"}));
+    EXPECT_EQ(DecimalOf(first["iquantity"]), Decimal{"3.0000"});
+    EXPECT_EQ(DecimalOf(first["iunitprice"]), Decimal{"4273.504274"});
+    EXPECT_EQ(DecimalOf(first["imoney"]), Decimal{"12820.51"});
+    EXPECT_EQ(DecimalOf(first["itaxunitprice"]), Decimal{"5000.000000"});
+    EXPECT_EQ(DecimalOf(first["isum"]), Decimal{"15000.00"});
+    EXPECT_EQ(DecimalOf(first["itax"]), Decimal{"2179.49"});
     const Row& second = &first == &rows[0] ? rows[1] : rows[0];
     EXPECT_TRUE(IsNull(second["cinvstd"]));
-    EXPECT_EQ(second["iquantity"], Value(Decimal{"2.5000"}));
+    EXPECT_EQ(DecimalOf(second["iquantity"]), Decimal{"2.5000"});
 }
 
 TEST_P(LedgerStatementsTest, WriteBackMarksTheInvoiceIssuedThenTheVoidQueryFindsIt) {

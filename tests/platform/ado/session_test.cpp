@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ado_statement_hook.h"
+#include "decimal_text.h"
 #include "name_compare.h"
 #include "provider_error.h"
 #include "scratch_database.h"
@@ -108,13 +109,13 @@ TEST_P(SessionTest, ValuesKeepTheirKindAndEveryDigit) {
     EXPECT_EQ(at("SBVID"), Value(std::int64_t{-7}));
     EXPECT_EQ(at("cInvName"), Value(std::string("笔记本电脑")));
     EXPECT_EQ(at("cinvstd"), Value(std::string())) << "the empty text is not Null";
-    EXPECT_EQ(at("iquantity"), Value(Decimal{"12345678901.2345"}));
-    EXPECT_EQ(at("iunitprice"), Value(Decimal{"0.000001"}));
-    EXPECT_EQ(at("imoney"), Value(Decimal{"-1234567890123.45"}));
-    EXPECT_EQ(at("itaxunitprice"), Value(Decimal{"3.000000"}));
-    EXPECT_EQ(at("isum"), Value(Decimal{"0.10"}));
+    EXPECT_EQ(DecimalOf(at("iquantity")), Decimal{"12345678901.2345"});
+    EXPECT_EQ(DecimalOf(at("iunitprice")), Decimal{"0.000001"});
+    EXPECT_EQ(DecimalOf(at("imoney")), Decimal{"-1234567890123.45"});
+    EXPECT_EQ(DecimalOf(at("itaxunitprice")), Decimal{"3.000000"});
+    EXPECT_EQ(DecimalOf(at("isum")), Decimal{"0.10"});
     EXPECT_TRUE(IsNull(at("itax")));
-    EXPECT_EQ(at("iTaxRate"), Value(Decimal{"17.0000"}));
+    EXPECT_EQ(DecimalOf(at("iTaxRate")), Decimal{"17.0000"});
     EXPECT_EQ(lines->Columns()[ColumnIndex(*lines, "imoney")].kind, ColumnKind::Decimal);
 
     EXPECT_EQ(Scalar(*session_, "select dDate from salebillvouch"), Value(DateTime{"2024-03-05"}));
