@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "adodef.h"
+#include "column_lookup.h"
 #include "session.h"
 
 namespace corvane::ado {
@@ -51,14 +51,7 @@ private:
 
     std::shared_ptr<ConnectionCore> connection_;
     std::unique_ptr<ResultSet> rows_;
-    // Per column, for look-up by name: its key (length and first unit, see
-    // FindColumn) and the UTF-16 form of a name that is not ASCII (ASCII names
-    // are compared as they are).
-    struct ColumnName {
-        std::uint32_t key;
-        std::optional<std::u16string> wide;
-    };
-    std::vector<ColumnName> names_;
+    ColumnLookup names_;
     CursorTypeEnum cursorType_ = adOpenForwardOnly;
     bool hasRow_ = false;
     bool empty_ = false;

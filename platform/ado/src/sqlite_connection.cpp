@@ -214,6 +214,7 @@ public:
         DescribeColumns(statement, columns_, declared_);
         std::size_t width = columns_.size();
         cells_.reserve(width * 8);  // an invoice's lines, mostly, without growing
+        bytes_.reserve(kFirstTextBytes);
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
             for (std::size_t i = 0; i < width; ++i) {
@@ -221,7 +222,7 @@ public:
                 Cell cell{
                     value.storage == SQLITE_FLOAT ? std::bit_cast<std::int64_t>(value.real) : value.integer,
                     bytes_.size(), static_cast<std::uint32_t>(value.text.size()), value.storage};
-                bytes_.append(value.text);
+                if (!value.text.empty()) bytes_.append(value.text);
                 cells_.push_back(cell);
             }
             ++rows_;
@@ -249,6 +250,8 @@ private:
     std::vector<Column> columns_;
     std::vector<DeclaredType> declared_;
     std::vector<Cell> cells_;  // row after row
+    // Enough for the texts of an invoice's lines, mostly, without growing.
+    static constexpr std::size_t kFirstTextBytes = 512;
     std::string bytes_;
     std::size_t rows_ = 0;
 };
