@@ -186,6 +186,12 @@ public:
         bstrVal = text.copy();
         vt = VT_BSTR;
     }
+    // Takes the text over instead of copying it.
+    _variant_t(_bstr_t&& text) noexcept {
+        VariantInit(this);
+        bstrVal = text.Detach();
+        vt = VT_BSTR;
+    }
     _variant_t(const OLECHAR* text) : _variant_t(_bstr_t(text)) {}
     _variant_t(const char* utf8) : _variant_t(_bstr_t(utf8)) {}
     // VT_DISPATCH; the reference is added unless fAddRef is false (taken over).

@@ -3,6 +3,7 @@
 // exact DECIMAL.
 #include <clocale>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,14 @@ TEST_F(OleTest, CopyAndClearOwnTheirValues) {
     EXPECT_NE(copy.bstrVal, text.bstrVal);
     VariantClear(&copy);
     EXPECT_EQ(VT_EMPTY, copy.vt);
+
+    // A text handed over as a temporary is taken, not copied.
+    _bstr_t owned(u"taken");
+    const BSTR before_move = owned.GetBSTR();
+    _variant_t taken(std::move(owned));
+    EXPECT_EQ(before_move, taken.bstrVal);
+    EXPECT_EQ(nullptr, owned.GetBSTR());
+    EXPECT_EQ("taken", Text(taken));
 
     // A by-reference variant is copied as the value it points at.
     BSTR target = SysAllocString(u"pointed");
