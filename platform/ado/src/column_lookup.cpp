@@ -17,9 +17,15 @@ ColumnLookup::ColumnLookup(const std::vector<Column>& columns) {
     folded_.reserve(bytes);  // UTF-16 has at most one unit per UTF-8 byte
     for (const Column& column : columns) {
         const std::size_t offset = folded_.size();
-        if (IsAscii(column.name)) {
-            for (char c : column.name) folded_.push_back(FoldUnit(static_cast<char16_t>(c)));
-        } else {
+        // ASCII bytes are their own units; a name with any other byte is
+        // taken back and decoded as a whole.
+        unsigned bytes = 0;
+        for (char c : column.name) {
+            bytes |= static_cast<unsigned char>(c);
+            folded_.push_back(FoldUnit(static_cast<unsigned char>(c)));
+        }
+        if (bytes >= 0x80) {
+            folded_.resize(offset);
             for (char16_t unit : WideFromUtf8(column.name)) folded_.push_back(FoldUnit(unit));
         }
         const std::size_t length = folded_.size() - offset;

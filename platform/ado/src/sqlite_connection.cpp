@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -94,6 +95,36 @@ DeclaredType ReadDeclaredType(const char* declared) {
     }
     return {};
 }
+
+// Declared types read once per connection and remembered by their text: a
+// ledger's statements name the same few types over and over, and comparing a
+// remembered text costs a fraction of reading it anew.
+class DeclaredTypeMemo {
+public:
+    DeclaredType Read(const char* declared) {
+        if (declared == nullptr || *declared == '\0') return {};
+        // FNV-1a over the text, and its length, in one pass.
+        std::uint32_t hash = 2166136261u;
+        const char* end = declared;
+        for (; *end != '\0'; ++end) hash = (hash ^ static_cast<unsigned char>(*end)) * 16777619u;
+        const std::string_view text(declared, static_cast<std::size_t>(end - declared));
+        Slot& slot = slots_[hash % slots_.size()];
+        if (!slot.used || slot.text != text) {
+            slot.type = ReadDeclaredType(declared);
+            slot.text.assign(text);
+            slot.used = true;
+        }
+        return slot.type;
+    }
+
+private:
+    struct Slot {
+        std::string text;
+        DeclaredType type;
+        bool used = false;
+    };
+    std::array<Slot, 32> slots_;
+};
 
 // One value as SQLite keeps it: its storage class and the stored number or
 // bytes (a view into SQLite's buffer or a stored copy).
@@ -192,14 +223,14 @@ void ToValue(const StoredValue& stored, const DeclaredType& declared, Value& out
 }
 
 // The names and declared types of a prepared statement's columns.
-void DescribeColumns(sqlite3_stmt* statement, std::vector<Column>& columns,
+void DescribeColumns(sqlite3_stmt* statement, DeclaredTypeMemo& types, std::vector<Column>& columns,
                      std::vector<DeclaredType>& declared) {
     int count = sqlite3_column_count(statement);
     columns.reserve(static_cast<std::size_t>(count));
     declared.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const char* name = sqlite3_column_name(statement, i);
-        DeclaredType type = ReadDeclaredType(sqlite3_column_decltype(statement, i));
+        DeclaredType type = types.Read(sqlite3_column_decltype(statement, i));
         columns.push_back(Column{name != nullptr ? name : "", type.kind});
         declared.push_back(type);
     }
@@ -210,8 +241,8 @@ void DescribeColumns(sqlite3_stmt* statement, std::vector<Column>& columns,
 // field values waits for a read.
 class SqliteStoredRows final : public StoredRows {
 public:
-    SqliteStoredRows(sqlite3* db, sqlite3_stmt* statement) {
-        DescribeColumns(statement, columns_, declared_);
+    SqliteStoredRows(sqlite3* db, sqlite3_stmt* statement, DeclaredTypeMemo& types) {
+        DescribeColumns(statement, types, columns_, declared_);
         std::size_t width = columns_.size();
         cells_.reserve(width * 8);  // an invoice's lines, mostly, without growing
         bytes_.reserve(kFirstTextBytes);
@@ -258,8 +289,9 @@ private:
 
 class SqliteCursor final : public RowCursor {
 public:
-    SqliteCursor(sqlite3* db, StatementHandle statement) : db_(db), statement_(std::move(statement)) {
-        DescribeColumns(statement_.get(), columns_, declared_);
+    SqliteCursor(sqlite3* db, StatementHandle statement, DeclaredTypeMemo& types)
+        : db_(db), statement_(std::move(statement)) {
+        DescribeColumns(statement_.get(), types, columns_, declared_);
         // The statement runs now, so that its failures surface where it is opened.
         hasRow_ = Step();
         pending_ = hasRow_;
@@ -327,12 +359,12 @@ public:
     ~SqliteConnection() override { sqlite3_close_v2(db_); }
 
     std::unique_ptr<RowCursor> StartQuery(std::string_view sql) override {
-        return std::make_unique<SqliteCursor>(db_, PrepareOne(sql));
+        return std::make_unique<SqliteCursor>(db_, PrepareOne(sql), types_);
     }
 
     std::unique_ptr<StoredRows> QueryAll(std::string_view sql) override {
         StatementHandle statement = PrepareOne(sql);
-        return std::make_unique<SqliteStoredRows>(db_, statement.get());
+        return std::make_unique<SqliteStoredRows>(db_, statement.get(), types_);
     }
 
     std::int64_t ExecuteBatch(std::string_view sql, std::unique_ptr<BufferedRows>& lastRows) override {
@@ -344,7 +376,7 @@ public:
             if (!statement) break;
             sqlite3_stmt* raw = statement.get();
             if (sqlite3_column_count(raw) > 0) {
-                SqliteCursor cursor(db_, std::move(statement));
+                SqliteCursor cursor(db_, std::move(statement), types_);
                 lastRows = std::make_unique<BufferedRows>(FetchAll(cursor));
                 continue;
             }
@@ -383,6 +415,7 @@ private:
     }
 
     sqlite3* db_;
+    DeclaredTypeMemo types_;
 };
 
 }  // namespace
