@@ -80,12 +80,15 @@ void FreeBstrBlock(void* block, std::size_t bytes) {
     const std::size_t cls = ClassOf(bytes);
     if (kCacheOn && block != nullptr && cls != kClasses) {
         ThreadCache& mine = cache;
-        if (mine.state == CacheState::Unused) {
+        unsigned char& count = mine.counts[cls];
+        if (mine.state == CacheState::Open && count < kPerClass) {
+            mine.blocks[cls][count++] = block;
+            return;
+        }
+        if (mine.state == CacheState::Unused) {  // the thread's first text given back
             mine.state = CacheState::Open;
             RegisterRelease();
-        }
-        if (mine.state == CacheState::Open && mine.counts[cls] < kPerClass) {
-            mine.blocks[cls][mine.counts[cls]++] = block;
+            mine.blocks[cls][count++] = block;
             return;
         }
     }

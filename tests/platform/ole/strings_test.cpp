@@ -1,6 +1,7 @@
 // BSTR, its UTF-8 forms, _bstr_t, GUID text and HRESULT descriptions.
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,22 @@ TEST(Bstr, ReusedBlocksHoldExactlyTheNewText) {
     BSTR again = SysAllocString(u"cInvName");
     EXPECT_EQ(std::u16string(u"cInvName"), std::u16string(again, SysStringLen(again)));
     SysFreeString(again);
+}
+
+// Texts made and freed on a thread that then ends, also by a thread-local
+// object that frees its text after the thread's kept blocks were released:
+// every block goes back to the heap (checked by the memory checker runs).
+TEST(Bstr, TextsOfAThreadThatEndsAreReleased) {
+    struct FreedAtThreadEnd {
+        BSTR text = SysAllocString(u"freed while the thread ends");
+        ~FreedAtThreadEnd() { SysFreeString(text); }
+    };
+    std::thread worker([] {
+        thread_local FreedAtThreadEnd late;  // made first, so it ends last
+        EXPECT_EQ(27u, SysStringLen(late.text));
+        for (int k = 0; k < 10; ++k) SysFreeString(SysAllocStringLen(nullptr, static_cast<UINT>(k * 7)));
+    });
+    worker.join();
 }
 
 TEST(Bstr, Utf8RoundTripsAndIllFormedInputBecomesReplacement) {
