@@ -138,7 +138,7 @@ bool ScanTokens(const char* pLine, std::size_t nLength, LIST_SPANS& spans) {
 
 enum class RunsResult { kRow, kNoRow, kIrregular };
 
-// ScanRuns classifies up to this many blocks of a line at once.
+// Blocks are classified this many at a time.
 constexpr std::size_t kBlocksAtOnce = 4;
 
 // Classifies nBlocks (1 to kBlocksAtOnce) consecutive blocks from p: the
@@ -222,6 +222,62 @@ inline std::size_t AppendEdges(std::uint32_t* aEdge, std::size_t nEdges, std::ui
     return nEdges;
 }
 
+// What one block of a padded text holds, limited to the bytes inside the
+// text: the edges of its runs of bytes that are not white space (the bits
+// where a run starts or ends; a run may go on from the block before), its LF
+// bits, and its NUL bits.
+struct BlockBits {
+    std::size_t nBlock;  // the block's offset in the text
+    std::uint64_t edges;
+    std::uint64_t lf;
+    std::uint64_t nul;
+};
+
+// Classifies a padded text block by block, kBlocksAtOnce at a time, and
+// hands out each block's bits in order. Bytes past the text count as white
+// space that ends no line.
+class BlockWalker {
+public:
+    BlockWalker(const char* p, std::size_t nLength) : p_(p), nLength_(nLength) {}
+
+    // The next block's bits; false past the text.
+    bool Next(BlockBits& block) {
+        if (i_ == nBlocks_) {
+            nStart_ += kBlocksAtOnce * kBlock * (nBlocks_ != 0);
+            if (nStart_ >= nLength_) return false;
+            nBlocks_ = std::min((nLength_ - nStart_ + kBlock - 1) / kBlock, kBlocksAtOnce);
+            bNul_ = g_pfnClassifyBlocks(p_ + nStart_, nBlocks_, aSpaces_, aLf_);
+            i_ = 0;
+        }
+        const std::size_t nBlock = nStart_ + kBlock * i_;
+        const std::uint64_t inside =
+            nLength_ - nBlock >= kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << (nLength_ - nBlock)) - 1;
+        const std::uint64_t run = ~aSpaces_[i_] & inside;
+        block.nBlock = nBlock;
+        block.edges = run ^ ((run << 1) | inRun_);
+        block.lf = aLf_[i_] & inside;
+        block.nul = 0;
+        if (bNul_) {
+            const BlockMasks masks = Classify(p_ + nBlock);
+            block.nul = masks.stops & ~masks.spaces & inside;
+        }
+        inRun_ = run >> 63;
+        ++i_;
+        return true;
+    }
+
+private:
+    const char* p_;
+    std::size_t nLength_;
+    std::size_t nStart_ = 0;
+    std::size_t nBlocks_ = 0;  // classified at nStart_
+    std::size_t i_ = 0;        // the next of them
+    bool bNul_ = false;
+    std::uint64_t inRun_ = 0;  // 1 when the block before ended inside a run
+    std::uint64_t aSpaces_[kBlocksAtOnce];
+    std::uint64_t aLf_[kBlocksAtOnce];
+};
+
 // Turns the first run edges of a line (nEdges of them, an even number, at
 // offsets from pLine) into its tokens. kRow when there are nine runs, none
 // longer than its token's maximum; kIrregular when a run is longer.
@@ -257,30 +313,16 @@ RunsResult RunsToTokens(const char* pLine, const Edge* aEdge, std::size_t nEdges
 // a block's run mask differs from itself shifted by one. Any other line is
 // kIrregular, for the token by token scan. The line must be padded.
 RunsResult ScanRuns(const char* pLine, std::size_t nLength, LIST_SPANS& spans) {
-    // Run edges in the line: a start, then its end, alternately. A round of
-    // blocks adds at most kBlocksAtOnce * kBlock edges to fewer than kEdges.
-    std::size_t aEdge[kEdges + kBlocksAtOnce * kBlock];
+    // Run edges in the line: a start, then its end, alternately. A block adds
+    // at most kBlock edges to fewer than kEdges.
+    std::size_t aEdge[kEdges + kBlock];
     std::size_t nEdges = 0;
-    std::uint64_t inRun = 0;  // 1 when the block before ended inside a run
-    for (std::size_t nStart = 0; nStart < nLength && nEdges < kEdges; nStart += kBlocksAtOnce * kBlock) {
-        const std::size_t nBlocks = std::min((nLength - nStart + kBlock - 1) / kBlock, kBlocksAtOnce);
-        std::uint64_t aSpaces[kBlocksAtOnce];
-        std::uint64_t aLf[kBlocksAtOnce];
-        const bool bNul = g_pfnClassifyBlocks(pLine + nStart, nBlocks, aSpaces, aLf);
-        for (std::size_t i = 0; i < nBlocks; ++i) {
-            const std::size_t nBlock = nStart + kBlock * i;
-            const std::uint64_t inside =
-                nLength - nBlock >= kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << (nLength - nBlock)) - 1;
-            if (bNul) {
-                const BlockMasks masks = Classify(pLine + nBlock);
-                if ((masks.stops & ~masks.spaces & inside) != 0) return RunsResult::kIrregular;
-            }
-            const std::uint64_t run = ~aSpaces[i] & inside;
-            std::uint64_t edges = run ^ ((run << 1) | inRun);
-            inRun = run >> 63;
-            for (; edges != 0; edges &= edges - 1)
-                aEdge[nEdges++] = nBlock + static_cast<std::size_t>(std::countr_zero(edges));
-        }
+    BlockWalker walker(pLine, nLength);
+    BlockBits block;
+    while (nEdges < kEdges && walker.Next(block)) {
+        if (block.nul != 0) return RunsResult::kIrregular;
+        for (std::uint64_t edges = block.edges; edges != 0; edges &= edges - 1)
+            aEdge[nEdges++] = block.nBlock + static_cast<std::size_t>(std::countr_zero(edges));
     }
     if ((nEdges & 1) != 0) aEdge[nEdges++] = nLength;  // the last run reaches the end of the line
     return RunsToTokens(pLine, aEdge, nEdges, spans);
@@ -326,60 +368,45 @@ std::size_t ScanPaddedListLines(const char* pText, std::size_t nLength, IListLin
     std::uint32_t aEdge[kEdges + kBlock];
     std::size_t nEdges = 0;
     bool bIrregular = false;  // the line has a NUL byte: the token by token scan decides
-    std::uint64_t inRun = 0;
     LIST_SPANS spans;
-    for (std::size_t nStart = 0; nStart < nLength; nStart += kBlocksAtOnce * kBlock) {
-        const std::size_t nBlocks = std::min((nLength - nStart + kBlock - 1) / kBlock, kBlocksAtOnce);
-        std::uint64_t aSpaces[kBlocksAtOnce];
-        std::uint64_t aLf[kBlocksAtOnce];
-        const bool bNul = g_pfnClassifyBlocks(pText + nStart, nBlocks, aSpaces, aLf);
-        for (std::size_t i = 0; i < nBlocks; ++i) {
-            const std::size_t nBlock = nStart + kBlock * i;
-            const std::uint64_t inside =
-                nLength - nBlock >= kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << (nLength - nBlock)) - 1;
-            // Bytes past the text are taken as white space that ends no line.
-            const std::uint64_t run = ~aSpaces[i] & inside;
-            std::uint64_t edges = run ^ ((run << 1) | inRun);
-            inRun = run >> 63;
-            std::uint64_t lf = aLf[i] & inside;
-            std::uint64_t nul = 0;
-            if (bNul) {
-                const BlockMasks masks = Classify(pText + nBlock);
-                nul = masks.stops & ~masks.spaces & inside;
+    BlockWalker walker(pText, nLength);
+    BlockBits block;
+    while (walker.Next(block)) {
+        const std::size_t nBlock = block.nBlock;
+        std::uint64_t edges = block.edges;
+        std::uint64_t lf = block.lf;
+        std::uint64_t nul = block.nul;
+        while (lf != 0) {
+            // The edges up to the LF belong to the line it ends (a run
+            // may end at the LF itself).
+            const int nLf = std::countr_zero(lf);
+            const std::uint64_t upTo = nLf == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << nLf) - 1;
+            bIrregular |= (nul & upTo) != 0;
+            nEdges = AppendEdges(aEdge, nEdges, static_cast<std::uint32_t>(nBlock - nLine), edges & upTo);
+            const std::size_t nEnd = nBlock + static_cast<std::size_t>(nLf);
+            const char* const pLine = pText + nLine;
+            RunsResult result = bIrregular ? RunsResult::kIrregular
+                                           : RunsToTokens(pLine, aEdge, std::min(nEdges, kEdges), spans);
+            if (result == RunsResult::kIrregular) {
+                // The runs already told this line apart: straight to the
+                // token by token scan, without classifying it again.
+                std::size_t n = nEnd - nLine;
+                if (n > 0 && pLine[n - 1] == '\r') --n;
+                result = ScanTokens<true>(pLine, n, spans) ? RunsResult::kRow : RunsResult::kNoRow;
             }
-            while (lf != 0) {
-                // The edges up to the LF belong to the line it ends (a run
-                // may end at the LF itself).
-                const int nLf = std::countr_zero(lf);
-                const std::uint64_t upTo = nLf == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << nLf) - 1;
-                bIrregular |= (nul & upTo) != 0;
-                nEdges = AppendEdges(aEdge, nEdges, static_cast<std::uint32_t>(nBlock - nLine), edges & upTo);
-                const std::size_t nEnd = nBlock + static_cast<std::size_t>(nLf);
-                const char* const pLine = pText + nLine;
-                RunsResult result = bIrregular ? RunsResult::kIrregular
-                                               : RunsToTokens(pLine, aEdge, std::min(nEdges, kEdges), spans);
-                if (result == RunsResult::kIrregular) {
-                    // The runs already told this line apart: straight to the
-                    // token by token scan, without classifying it again.
-                    std::size_t n = nEnd - nLine;
-                    if (n > 0 && pLine[n - 1] == '\r') --n;
-                    result = ScanTokens<true>(pLine, n, spans) ? RunsResult::kRow : RunsResult::kNoRow;
-                }
-                if (result == RunsResult::kRow) sink.OnListRow(spans);
-                edges &= ~upTo;
-                nul &= ~upTo;
-                lf &= lf - 1;
-                nLine = nEnd + 1;
-                nEdges = 0;
-                bIrregular = false;
-            }
-            // What is left of the block belongs to a line that goes on. Edge
-            // offsets are 32-bit: a line longer than that goes to the token by
-            // token scan.
-            bIrregular |= nul != 0 || nBlock + kBlock - nLine > UINT32_MAX;
-            nEdges = std::min(AppendEdges(aEdge, nEdges, static_cast<std::uint32_t>(nBlock - nLine), edges),
-                              kEdges);
+            if (result == RunsResult::kRow) sink.OnListRow(spans);
+            edges &= ~upTo;
+            nul &= ~upTo;
+            lf &= lf - 1;
+            nLine = nEnd + 1;
+            nEdges = 0;
+            bIrregular = false;
         }
+        // What is left of the block belongs to a line that goes on. Edge
+        // offsets are 32-bit: a line longer than that goes to the token by
+        // token scan.
+        bIrregular |= nul != 0 || nBlock + kBlock - nLine > UINT32_MAX;
+        nEdges = std::min(AppendEdges(aEdge, nEdges, static_cast<std::uint32_t>(nBlock - nLine), edges), kEdges);
     }
     return nLine;
 }
