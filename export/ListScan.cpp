@@ -406,7 +406,8 @@ std::size_t ScanPaddedListLines(const char* pText, std::size_t nLength, IListLin
         // offsets are 32-bit: a line longer than that goes to the token by
         // token scan.
         bIrregular |= nul != 0 || nBlock + kBlock - nLine > UINT32_MAX;
-        nEdges = std::min(AppendEdges(aEdge, nEdges, static_cast<std::uint32_t>(nBlock - nLine), edges), kEdges);
+        nEdges =
+            std::min(AppendEdges(aEdge, nEdges, static_cast<std::uint32_t>(nBlock - nLine), edges), kEdges);
     }
     return nLine;
 }

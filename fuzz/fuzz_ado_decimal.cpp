@@ -90,7 +90,8 @@ void CheckDouble(double value, int scale) {
 void CheckInteger(std::int64_t value, int scale) {
     std::optional<ScaledNumber> quick = corvane::ado::ScaledFromInteger(value, scale);
     if (!quick) return;
-    Check(corvane::ado::DecimalFromScaled(*quick).text == corvane::ado::DecimalFromInteger(value, scale).text);
+    Check(corvane::ado::DecimalFromScaled(*quick).text ==
+          corvane::ado::DecimalFromInteger(value, scale).text);
 }
 
 }  // namespace
@@ -102,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int64_t integer;
         std::memcpy(&value, data, sizeof value);
         std::memcpy(&integer, data, sizeof integer);
-        const int scale = static_cast<int>(data[8] % 24) - 2;  // -2 to 21: inside and outside the quick ranges
+        const int scale =
+            static_cast<int>(data[8] % 24) - 2;  // -2 to 21: inside and outside the quick ranges
         CheckDouble(value, scale);
         CheckInteger(integer, scale);
         // Prices and amounts as a ledger has them: a whole number of the last place.

@@ -45,7 +45,8 @@ void CheckDate(const std::u16string& text) {
     Check(SUCCEEDED(VarDateFromStr(written, LOCALE_USER_DEFAULT, 0, &again)));
     BSTR rewritten = nullptr;
     Check(SUCCEEDED(VarBstrFromDate(again, LOCALE_USER_DEFAULT, 0, &rewritten)));
-    Check(std::u16string(written, SysStringLen(written)) == std::u16string(rewritten, SysStringLen(rewritten)));
+    Check(std::u16string(written, SysStringLen(written)) ==
+          std::u16string(rewritten, SysStringLen(rewritten)));
     SysFreeString(written);
     SysFreeString(rewritten);
 }

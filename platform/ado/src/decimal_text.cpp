@@ -238,7 +238,8 @@ std::optional<ScaledNumber> ScaledFromInteger(std::int64_t value, int scale) {
 }
 
 Decimal DecimalFromScaled(const ScaledNumber& number) {
-    return FromScaledMagnitude(number.units < 0, Magnitude(number.units), static_cast<std::size_t>(number.scale), 0);
+    return FromScaledMagnitude(number.units < 0, Magnitude(number.units),
+                               static_cast<std::size_t>(number.scale), 0);
 }
 
 std::optional<Decimal> DecimalOf(const Value& value) {

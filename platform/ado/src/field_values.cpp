@@ -41,7 +41,8 @@ struct VariantWriter {
         out->decVal = DECIMAL{};
         out->decVal.scale = static_cast<BYTE>(value.scale);
         out->decVal.sign = value.units < 0 ? DECIMAL_NEG : 0;
-        out->decVal.Lo64 = value.units < 0 ? 0 - static_cast<ULONGLONG>(value.units) : static_cast<ULONGLONG>(value.units);
+        out->decVal.Lo64 =
+            value.units < 0 ? 0 - static_cast<ULONGLONG>(value.units) : static_cast<ULONGLONG>(value.units);
         out->vt = VT_DECIMAL;  // after the value: the kind shares its bytes with wReserved
     }
     void operator()(double value) const {

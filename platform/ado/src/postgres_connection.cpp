@@ -207,7 +207,8 @@ public:
     const std::vector<Column>& Columns() const override { return columns_; }
     std::size_t RowCount() const override { return rows_; }
     void Read(std::size_t row, std::size_t column, Value& out) const override {
-        out = ReadValue(result_.get(), static_cast<int>(row), static_cast<int>(column), columns_[column].kind);
+        out =
+            ReadValue(result_.get(), static_cast<int>(row), static_cast<int>(column), columns_[column].kind);
     }
 
 private:

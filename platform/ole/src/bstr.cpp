@@ -73,7 +73,8 @@ INT STDAPICALLTYPE SysReAllocString(BSTR* pbstr, const OLECHAR* psz) {
 }
 
 void STDAPICALLTYPE SysFreeString(BSTR bstrString) {
-    if (bstrString) corvane::ole::FreeBstrBlock(BlockOf(bstrString), BlockBytes(SysStringByteLen(bstrString)));
+    if (bstrString)
+        corvane::ole::FreeBstrBlock(BlockOf(bstrString), BlockBytes(SysStringByteLen(bstrString)));
 }
 
 UINT STDAPICALLTYPE SysStringByteLen(BSTR bstr) {

@@ -44,7 +44,8 @@ TEST_F(DeclareTest, CallsEachListExportByName) {
 }
 
 TEST_F(DeclareTest, ExitStatusOneWhenTheExportAnswersZero) {
-    ProgramRun run = Declare({library_, "ChangXiaoTaxFile", dir_.File("out.txt"), dir_.File("missing.txt"), "0"});
+    ProgramRun run =
+        Declare({library_, "ChangXiaoTaxFile", dir_.File("out.txt"), dir_.File("missing.txt"), "0"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.Both(), "ChangXiaoTaxFile answered 0\n");
 }
@@ -53,13 +54,13 @@ TEST_F(DeclareTest, UsageErrorsAndMissingExportsExitTwo) {
     const std::string list = samples_ + "sales-list.txt";
     const std::string out = dir_.File("out.txt");
     const std::vector<std::string> cases[] = {
-        {},                                                            // nothing
-        {library_},                                                    // no export
-        {library_, "NoSuchExport", out, list, "0"},                    // unknown export
-        {library_, "ChangXiaoTaxFile", out, list},                     // an argument short
-        {library_, "ChangXiaoTaxFile", out, list, "0", "1"},           // one too many
-        {library_, "ChangXiaoTaxFile", out, list, "zero"},             // not an integer
-        {library_, "ChangXiaoTaxFile", out, list, "4294967296"},       // beyond 32 bits
+        {},                                                             // nothing
+        {library_},                                                     // no export
+        {library_, "NoSuchExport", out, list, "0"},                     // unknown export
+        {library_, "ChangXiaoTaxFile", out, list},                      // an argument short
+        {library_, "ChangXiaoTaxFile", out, list, "0", "1"},            // one too many
+        {library_, "ChangXiaoTaxFile", out, list, "zero"},              // not an integer
+        {library_, "ChangXiaoTaxFile", out, list, "4294967296"},        // beyond 32 bits
         {dir_.File("missing.so"), "ChangXiaoTaxFile", out, list, "0"},  // no library
         // a library without the export
         {BuildDir() + "/tests/afx_probe_module.so", "ChangXiaoTaxFile", out, list, "0"},
