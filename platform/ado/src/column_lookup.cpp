@@ -1,14 +1,9 @@
 #include "column_lookup.h"
 
+#include "name_compare.h"
 #include "wide_text.h"
 
 namespace corvane::ado {
-namespace {
-
-// An ASCII capital letter in lower case; every other unit as it is.
-char16_t FoldUnit(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit; }
-
-}  // namespace
 
 ColumnLookup::ColumnLookup(const std::vector<Column>& columns) {
     entries_.reserve(columns.size());
@@ -19,14 +14,14 @@ ColumnLookup::ColumnLookup(const std::vector<Column>& columns) {
         const std::size_t offset = folded_.size();
         // ASCII bytes are their own units; a name with any other byte is
         // taken back and decoded as a whole.
-        unsigned bytes = 0;
+        unsigned seen = 0;
         for (char c : column.name) {
-            bytes |= static_cast<unsigned char>(c);
-            folded_.push_back(FoldUnit(static_cast<unsigned char>(c)));
+            seen |= static_cast<unsigned char>(c);
+            folded_.push_back(static_cast<char16_t>(static_cast<unsigned char>(FoldAscii(c))));
         }
-        if (bytes >= 0x80) {
+        if (seen >= 0x80) {
             folded_.resize(offset);
-            for (char16_t unit : WideFromUtf8(column.name)) folded_.push_back(FoldUnit(unit));
+            for (char16_t unit : WideFromUtf8(column.name)) folded_.push_back(FoldAscii(unit));
         }
         const std::size_t length = folded_.size() - offset;
         entries_.push_back(Entry{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length),
@@ -35,13 +30,13 @@ ColumnLookup::ColumnLookup(const std::vector<Column>& columns) {
 }
 
 int ColumnLookup::Find(std::u16string_view name) const {
-    const char16_t first = name.empty() ? u'\0' : FoldUnit(name[0]);
+    const char16_t first = name.empty() ? u'\0' : FoldAscii(name[0]);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
         if (entry.length != name.size() || entry.first != first) continue;
         const char16_t* folded = folded_.data() + entry.offset;
         std::size_t k = 1;
-        while (k < name.size() && FoldUnit(name[k]) == folded[k]) ++k;
+        while (k < name.size() && FoldAscii(name[k]) == folded[k]) ++k;
         if (k >= name.size()) return static_cast<int>(i);
     }
     return -1;

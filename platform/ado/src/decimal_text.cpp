@@ -1,7 +1,6 @@
 #include "decimal_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -17,15 +16,20 @@ constexpr int kMaxExponent = 400;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Builds the canonical text from a sign and the digits on either side of the
-// point.
-Decimal Assemble(bool negative, std::string whole, std::string fraction) {
+// point, written at once.
+Decimal Assemble(bool negative, std::string_view whole, std::string_view fraction) {
     std::size_t firstNonZero = whole.find_first_not_of('0');
-    whole = firstNonZero == std::string::npos ? "0" : whole.substr(firstNonZero);
-    bool isZero = whole == "0" && fraction.find_first_not_of('0') == std::string::npos;
-    std::string text = negative && !isZero ? "-" : "";
-    text += whole;
-    if (!fraction.empty()) text += "." + fraction;
-    return Decimal{text};
+    whole = firstNonZero == std::string_view::npos ? std::string_view("0") : whole.substr(firstNonZero);
+    bool isZero = whole == "0" && fraction.find_first_not_of('0') == std::string_view::npos;
+    Decimal result;
+    result.text.reserve(1 + whole.size() + 1 + fraction.size());
+    if (negative && !isZero) result.text += '-';
+    result.text += whole;
+    if (!fraction.empty()) {
+        result.text += '.';
+        result.text += fraction;
+    }
+    return result;
 }
 
 struct Parts {
@@ -45,56 +49,22 @@ Parts Split(const Decimal& value) {
 
 }  // namespace
 
-namespace {
-
-// The canonical text of a sign and the digits on either side of the point, as
-// Assemble makes it, written at once: the usual case of a number read from a
-// database, without an exponent.
-Decimal Canonical(bool negative, std::string_view whole, std::string_view fraction) {
-    std::size_t firstNonZero = whole.find_first_not_of('0');
-    whole = firstNonZero == std::string_view::npos ? std::string_view("0") : whole.substr(firstNonZero);
-    bool isZero = whole == "0" && fraction.find_first_not_of('0') == std::string_view::npos;
-    Decimal result;
-    result.text.reserve(1 + whole.size() + 1 + fraction.size());
-    if (negative && !isZero) result.text += '-';
-    result.text += whole;
-    if (!fraction.empty()) {
-        result.text += '.';
-        result.text += fraction;
-    }
-    return result;
-}
-
-}  // namespace
-
 std::optional<Decimal> ParseDecimal(std::string_view text) {
-    {
-        std::size_t i = 0;
-        bool negative = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-        std::size_t wholeStart = i;
-        while (i < text.size() && IsDigit(text[i])) ++i;
-        std::string_view whole = text.substr(wholeStart, i - wholeStart);
-        std::string_view fraction;
-        if (i < text.size() && text[i] == '.') {
-            std::size_t fractionStart = ++i;
-            while (i < text.size() && IsDigit(text[i])) ++i;
-            fraction = text.substr(fractionStart, i - fractionStart);
-        }
-        if (whole.empty() && fraction.empty()) return std::nullopt;
-        if (i == text.size()) return Canonical(negative, whole, fraction);
-    }
-    // With an exponent, or not a number.
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::string whole, fraction;
-    while (i < text.size() && IsDigit(text[i])) whole += text[i++];
+    std::size_t wholeStart = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    const std::string_view wholeDigits = text.substr(wholeStart, i - wholeStart);
+    std::string_view fractionDigits;
     if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && IsDigit(text[i])) fraction += text[i++];
+        std::size_t fractionStart = ++i;
+        while (i < text.size() && IsDigit(text[i])) ++i;
+        fractionDigits = text.substr(fractionStart, i - fractionStart);
     }
-    if (whole.empty() && fraction.empty()) return std::nullopt;
+    if (wholeDigits.empty() && fractionDigits.empty()) return std::nullopt;
+    // The usual number read from a database, without an exponent.
+    if (i == text.size()) return Assemble(negative, wholeDigits, fractionDigits);
 
     int exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -111,6 +81,7 @@ std::optional<Decimal> ParseDecimal(std::string_view text) {
     if (i != text.size()) return std::nullopt;
 
     // Move the point by the exponent, filling with zeros where digits run out.
+    std::string whole(wholeDigits), fraction(fractionDigits);
     if (exponent > 0) {
         std::size_t moved = std::min<std::size_t>(exponent, fraction.size());
         whole += fraction.substr(0, moved);
@@ -235,6 +206,10 @@ std::optional<ScaledNumber> ScaledFromInteger(std::int64_t value, int scale) {
     const std::int64_t unit = kPowersOfTen[scale];
     if (value > INT64_MAX / unit || value < -(INT64_MAX / unit)) return std::nullopt;
     return ScaledNumber{value * unit, scale};
+}
+
+ScaledDecimal ScaledFromNumber(const ScaledNumber& number) {
+    return ScaledDecimal{Magnitude(number.units), number.scale, number.units < 0};
 }
 
 Decimal DecimalFromScaled(const ScaledNumber& number) {

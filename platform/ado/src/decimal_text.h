@@ -54,6 +54,9 @@ struct ScaledDecimal {
     bool negative = false;
 };
 
+// A ScaledNumber as a ScaledDecimal (it always fits: 64 bits, 18 places).
+ScaledDecimal ScaledFromNumber(const ScaledNumber& number);
+
 // A canonical decimal text (see Decimal) as a ScaledDecimal, read in place,
 // with every digit: trailing zeros of the fraction are dropped only where the
 // number would be too long (29 digits) or too fine (28 places) otherwise.

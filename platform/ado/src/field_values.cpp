@@ -30,19 +30,15 @@ struct VariantWriter {
                            "The exact number " + value.text +
                                " does not fit in a DECIMAL (29 digits, 28 after the point).");
         }
-        out->decVal = DECIMAL{};
-        out->decVal.scale = static_cast<BYTE>(exact->scale);
-        out->decVal.sign = exact->negative ? DECIMAL_NEG : 0;
-        out->decVal.Lo64 = static_cast<ULONGLONG>(exact->mantissa);
-        out->decVal.Hi32 = static_cast<ULONG>(exact->mantissa >> 64);
-        out->vt = VT_DECIMAL;  // after the value: the kind shares its bytes with wReserved
+        Put(*exact);
     }
-    void operator()(const ScaledNumber& value) const {
+    void operator()(const ScaledNumber& value) const { Put(ScaledFromNumber(value)); }
+    void Put(const ScaledDecimal& exact) const {
         out->decVal = DECIMAL{};
-        out->decVal.scale = static_cast<BYTE>(value.scale);
-        out->decVal.sign = value.units < 0 ? DECIMAL_NEG : 0;
-        out->decVal.Lo64 =
-            value.units < 0 ? 0 - static_cast<ULONGLONG>(value.units) : static_cast<ULONGLONG>(value.units);
+        out->decVal.scale = static_cast<BYTE>(exact.scale);
+        out->decVal.sign = exact.negative ? DECIMAL_NEG : 0;
+        out->decVal.Lo64 = static_cast<ULONGLONG>(exact.mantissa);
+        out->decVal.Hi32 = static_cast<ULONG>(exact.mantissa >> 64);
         out->vt = VT_DECIMAL;  // after the value: the kind shares its bytes with wReserved
     }
     void operator()(double value) const {

@@ -7,6 +7,9 @@
 namespace corvane::ado {
 
 inline char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char16_t FoldAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
 
 inline bool EqualNamesIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

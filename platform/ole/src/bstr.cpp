@@ -91,6 +91,14 @@ BSTR STDAPICALLTYPE SysAllocStringFromUTF8(LPCSTR utf8, INT cb) {
     std::string_view text =
         cb < 0 ? std::string_view(utf8) : std::string_view(utf8, static_cast<std::size_t>(cb));
     try {
+        // Short texts (names, most values) are decoded on the stack and copied
+        // once into the BSTR.
+        constexpr std::size_t kShort = 256;
+        if (text.size() <= kShort) {
+            char16_t units[kShort];
+            const std::size_t length = corvane::ole::Utf8ToUtf16(text, units);
+            return AllocateBytes(units, length * sizeof(OLECHAR));
+        }
         std::u16string wide = corvane::ole::Utf8ToUtf16(text);
         return AllocateBytes(wide.data(), wide.size() * sizeof(OLECHAR));
     } catch (const std::bad_alloc&) {

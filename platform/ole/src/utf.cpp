@@ -67,19 +67,24 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
+std::size_t Utf8ToUtf16(std::string_view utf8, char16_t* out) {
+    char16_t* const start = out;
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t c = DecodeUtf8(utf8, i);
-        if (c >= 0x10000) {
+        if (c >= 0x10000) {  // four bytes, two units
             c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 | (c >> 10));
-            out += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+            *out++ = static_cast<char16_t>(0xD800 | (c >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
         } else {
-            out += static_cast<char16_t>(c);
+            *out++ = static_cast<char16_t>(c);
         }
     }
+    return static_cast<std::size_t>(out - start);
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out(utf8.size(), u'\0');
+    out.resize(Utf8ToUtf16(utf8, out.data()));
     return out;
 }
 

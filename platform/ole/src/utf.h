@@ -8,6 +8,9 @@
 namespace corvane::ole {
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// The same into `out`, which has room for utf8.size() units (always enough:
+// no sequence gives more units than it has bytes); answers the units written.
+std::size_t Utf8ToUtf16(std::string_view utf8, char16_t* out);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // ASCII letters folded to lower case; the rest unchanged (names of members,

@@ -107,6 +107,15 @@ TEST(Bstr, Utf8RoundTripsAndIllFormedInputBecomesReplacement) {
     EXPECT_EQ(std::u16string(u"a\uFFFD(\uFFFD\uFFFD\uFFFD"), std::u16string(broken, SysStringLen(broken)));
     SysFreeString(broken);
 
+    // Either side of the length decoded on the stack, the same mending.
+    for (std::size_t padding : {250u, 251u, 252u, 253u, 254u}) {
+        const std::string text = std::string(padding, 'a') + "\xC3(\xE9\x87\x91";  // broken, then 金
+        BSTR mended = SysAllocStringFromUTF8(text.data(), static_cast<INT>(text.size()));
+        EXPECT_EQ(std::u16string(padding, u'a') + u"\uFFFD(金", std::u16string(mended, SysStringLen(mended)))
+            << text.size() << " bytes";
+        SysFreeString(mended);
+    }
+
     const OLECHAR lone[] = {u'x', 0xD800, u'y'};
     _bstr_t loneSurrogate(lone, 3);
     EXPECT_EQ("x\xEF\xBF\xBDy", loneSurrogate.utf8());
