@@ -10,36 +10,6 @@
 
 namespace {
 
-constexpr double kFractionScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The usual amount in one tight pass: the whole token is digits with at most
-// one point, 1 to 15 digits, no sign. Mantissa and power of ten are then
-// exact in a double, so the quotient is correctly rounded: the value
-// ReadLeadingDouble gives. Any other token is read by ReadLeadingDouble.
-inline double ReadAmount(const char* p, std::size_t n) {
-    if (n - 1 < 16) {
-        std::uint64_t nMantissa = 0;
-        std::size_t nPoint = n;  // where the point is; n when there is none
-        std::size_t i = 0;
-        for (; i < n; ++i) {
-            const unsigned d = static_cast<unsigned char>(p[i]) - unsigned{'0'};
-            if (d < 10) {
-                nMantissa = nMantissa * 10 + d;
-            } else if (p[i] == '.' && nPoint == n) {
-                nPoint = i;
-            } else {
-                break;
-            }
-        }
-        const std::size_t nFraction = nPoint == n ? 0 : n - nPoint - 1;
-        const std::size_t nDigits = nPoint == n ? n : n - 1;
-        if (i == n && nDigits > 0 && nDigits <= 15)
-            return static_cast<double>(nMantissa) / kFractionScale[nFraction];
-    }
-    return ReadLeadingDouble(p, n);
-}
-
 // Eight ASCII digits, the first at the lowest address, as their number;
 // the bytes are read as a little-endian word.
 inline std::uint64_t ParseEightDigits(std::uint64_t v) {
@@ -84,11 +54,11 @@ inline bool ReadHundredths(const char* p, std::size_t n, std::uint64_t& nHundred
 
 // An amount of a token in a padded line: hundredths read a word at a time
 // are exact like any mantissa of at most 15 digits, so the quotient is the
-// same correctly rounded value.
+// correctly rounded value that ReadLeadingDouble gives too.
 inline double ReadPaddedAmount(const char* p, std::size_t n) {
     std::uint64_t nHundredths = 0;
     if (ReadHundredths(p, n, nHundredths)) return static_cast<double>(nHundredths) / 100.0;
-    return ReadAmount(p, n);
+    return ReadLeadingDouble(p, n);
 }
 
 double RateOf(double amount, double tax) {
@@ -106,9 +76,7 @@ double ListRatePadded(const char* pAmount, std::size_t nAmount, const char* pTax
 }
 
 double ListRate(const char* pAmount, std::size_t nAmount, const char* pTax, std::size_t nTax) {
-    const double amount = ReadAmount(pAmount, nAmount);
-    const double tax = ReadAmount(pTax, nTax);
-    return RateOf(amount, tax);
+    return RateOf(ReadLeadingDouble(pAmount, nAmount), ReadLeadingDouble(pTax, nTax));
 }
 
 int FormatRate(double rate, char (&szText)[RATE_TEXT_SIZE]) {
