@@ -17,6 +17,19 @@ namespace bridge {
 // The lines of an invoice: this text followed by the invoice id.
 inline constexpr std::u16string_view kLinesStatementHead = u"select * from SaleBillVouchZW where sbvid=";
 
+// The claim of an invoice before it is issued: a write that changes nothing,
+// so that the row's write lock is the call's from here to its end. A second
+// issuer of the same invoice waits at this statement and, once the first has
+// committed, no longer finds the invoice ready. As the first statement of the
+// transaction it also takes SQLite's write lock at once (waiting for it), so
+// that no reader has to upgrade to a writer later.
+inline constexpr std::u16string_view kClaimHead = u"update salebillvouch set cSBVCode=cSBVCode where sbvid=";
+
+// The number and type code an invoice row holds, whatever its state: read only
+// to tell whether an issue recorded as pending was written back after all.
+inline constexpr std::u16string_view kMarksQueryHead =
+    u"select cSBVCode,cInfoTypeCode from salebillvouch where sbvid=";
+
 // The write-back after an issue: the invoice number and the type code go in as
 // quoted literals, the id as bare digits.
 inline constexpr std::u16string_view kUpdateHead = u"update salebillvouch set cSBVCode=";

@@ -11,6 +11,9 @@
 
 namespace bridge {
 
+// Takes the invoice row's write lock for the transaction (see kClaimHead).
+std::u16string ClaimStatement(std::int32_t sbvid);
+
 // The invoice with its customer, while it is ready to issue.
 std::u16string IssueHeaderStatement(const EditionPolicy& edition, std::int32_t sbvid);
 
@@ -21,6 +24,9 @@ std::u16string LinesStatement(std::int32_t sbvid);
 // into the invoice row. No value when either text holds a NUL character.
 std::optional<std::u16string> UpdateStatement(std::u16string_view invoiceNumber, std::u16string_view typeCode,
                                               std::int32_t sbvid);
+
+// The number and type code the invoice row holds now, whatever its state.
+std::u16string MarksQuery(std::int32_t sbvid);
 
 // The stored number and type code of an invoice ready to void.
 std::u16string VoidQuery(const EditionPolicy& edition, std::int32_t sbvid);

@@ -18,6 +18,12 @@ inline constexpr std::u16string_view kIssueNotFound =
 inline constexpr std::u16string_view kIssueNoLines =
     u"找不到需要保存的发票（可能已经被作废），无法保存到金税";
 
+// SaveBill: the tax card issued this invoice in an earlier call whose
+// write-back failed, but the invoice's own code has changed since; the text is
+// followed by the card's number and kIssuedEarlierTail.
+inline constexpr std::u16string_view kIssuedEarlierHead = u"金税:此发票已开具（号码";
+inline constexpr std::u16string_view kIssuedEarlierTail = u"），但单据号已改变，未写回，请核对后处理";
+
 // InvalidBill: the invoice is not voided in the ledger or was never issued.
 inline constexpr std::u16string_view kVoidNotFound =
     u"Belmora软件中找不到需要作废的发票（可能已经被删除或者尚未保存到金税），无法保存到金税";

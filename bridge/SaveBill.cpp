@@ -9,6 +9,8 @@
 #include "Editions.h"
 #include "LedgerStatements.h"
 #include "LedgerText.h"
+#include "Messages.h"
+#include "PendingIssues.h"
 #include "TaxCardPuts.h"
 #include "ThisEdition.h"
 
@@ -39,6 +41,31 @@ std::u16string TypeCodeFrom(const _variant_t& infoTypeCode) {
     return std::u16string(LedgerTypeCode(*text));
 }
 
+// The invoice's number and type code into its row, committed.
+void WriteBack(InvoiceCall& call, const CardIssue& issue, LONG sbvid) {
+    const auto update = UpdateStatement(issue.number, issue.typeCode, sbvid);
+    if (!update) RaiseError(DISP_E_TYPEMISMATCH, u"The tax card's invoice type code holds a NUL character");
+    call.Connection().Execute(MakeBstr(*update), nullptr, adCmdUnspecified);
+    call.Commit();
+}
+
+// A recorded issue whose write-back was committed after all (the commit
+// succeeded but its answer was lost): the record is no longer needed.
+void ForgetIfWrittenBack(InvoiceCall& call, const PendingIssues& pending, const CardIssue& issue,
+                         LONG sbvid) {
+    _RecordsetPtr marks;
+    marks.CreateInstance(__uuidof(Recordset));
+    marks->Open(_variant_t(MakeBstr(MarksQuery(sbvid))),
+                _variant_t(static_cast<IDispatch*>(&call.Connection())), adOpenForwardOnly, adLockReadOnly,
+                adCmdUnspecified);
+    if (marks->GetEndOfFile()) return;
+    const FieldsPtr fields = marks->GetFields();
+    if (TextOf(fields->GetItem(u"cSBVCode")->GetValue()) == issue.number &&
+        TextOf(fields->GetItem(u"cInfoTypeCode")->GetValue()) == issue.typeCode)
+        pending.Forget(sbvid);
+    marks->Close();
+}
+
 }  // namespace
 
 STDMETHODIMP clsCorvane::SaveBill(_Connection** CN, LONG* SBVID, BSTR* errMsg, VARIANT_BOOL* result) {
@@ -54,16 +81,43 @@ void clsCorvane::IssueInvoice(InvoiceCall& call, LONG sbvid) {
     _Connection& cn = call.Connection();
     const _variant_t connection(static_cast<IDispatch*>(&cn));
 
+    // The invoice row is this call's until it ends: a second issuer of the
+    // same invoice waits here, and then no longer finds it ready.
+    cn.Execute(MakeBstr(ClaimStatement(sbvid)), nullptr, adCmdUnspecified);
+
     // The invoice with its customer, while it is ready to issue.
     _RecordsetPtr header;
     header.CreateInstance(__uuidof(Recordset));
     header->PutCursorLocation(adUseServer);
     header->Open(_variant_t(MakeBstr(IssueHeaderStatement(edition, sbvid))), connection, adOpenUnspecified,
                  adLockUnspecified, adCmdUnspecified);
+    // What the card answered to an earlier call for this invoice whose
+    // write-back failed, if any.
+    const PendingIssues pending(View(cn.GetConnectionString()));
+    const std::optional<CardIssue> earlier = pending.Find(sbvid);
     if (header->GetEndOfFile()) {
+        if (earlier) ForgetIfWrittenBack(call, pending, *earlier, sbvid);
         call.SetMessage(message::kIssueNotFound);
         header->Close();
         call.FailureExit();
+        return;
+    }
+
+    const FieldsPtr headerFields = header->GetFields();
+    const std::u16string ledgerCode = TextOf(headerFields->GetItem(u"cSBVCode")->GetValue()).value_or(u"");
+    if (earlier) {
+        // Issued already: its number goes into the ledger, the card is not asked again.
+        if (earlier->ledgerCode != ledgerCode) {
+            call.SetMessage(std::u16string(message::kIssuedEarlierHead) + earlier->number +
+                            std::u16string(message::kIssuedEarlierTail));
+            header->Close();
+            call.FailureExit();
+            return;
+        }
+        call.SetMessage(kIssueSuccess.message);
+        WriteBack(call, *earlier, sbvid);
+        pending.Forget(sbvid);
+        header->Close();
         return;
     }
 
@@ -82,7 +136,6 @@ void clsCorvane::IssueInvoice(InvoiceCall& call, LONG sbvid) {
 
     // The invoice goes to the tax card through the call's own reference.
     IDispatchPtr taxCard = m_ObjTaxCardX;
-    const FieldsPtr headerFields = header->GetFields();
     const FieldsPtr lineFields = lines->GetFields();
     const PutSources headerSources{headerFields, lineFields, bSalePrice != VARIANT_FALSE,
                                    m_strBankAccount.GetBSTR(), m_strAddressPhone.GetBSTR()};
@@ -110,14 +163,16 @@ void clsCorvane::IssueInvoice(InvoiceCall& call, LONG sbvid) {
         return;
     }
 
-    // Issued: the tax card's number and type code go back into the invoice row.
-    const std::u16string invoiceNumber = InvoiceNumberFrom(ReadTaxCard(taxCard, u"InfoNumber"));
-    const std::u16string typeCode = TypeCodeFrom(ReadTaxCard(taxCard, u"InfoTypeCode"));
+    // Issued: the tax card's number and type code go back into the invoice
+    // row, recorded first outside the transaction so that a failed write-back
+    // is completed by the next call rather than issued again. A record that
+    // cannot be written does not hold the write-back up.
+    const CardIssue issue{InvoiceNumberFrom(ReadTaxCard(taxCard, u"InfoNumber")),
+                          TypeCodeFrom(ReadTaxCard(taxCard, u"InfoTypeCode")), ledgerCode};
     taxCard = nullptr;
-    const auto update = UpdateStatement(invoiceNumber, typeCode, sbvid);
-    if (!update) RaiseError(DISP_E_TYPEMISMATCH, u"The tax card's invoice type code holds a NUL character");
-    cn.Execute(MakeBstr(*update), nullptr, adCmdUnspecified);
-    call.Commit();
+    const bool recorded = pending.Record(sbvid, issue);
+    WriteBack(call, issue, sbvid);
+    if (recorded) pending.Forget(sbvid);
     header->Close();
     lines->Close();
 }

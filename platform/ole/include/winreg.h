@@ -1,5 +1,5 @@
-// The registry: HKEY_CLASSES_ROOT, kept in a file of its own (see README.md:
-// the file is named by CORVANE_REGISTRY). Keys hold subkeys and string values;
+// The registry: HKEY_CLASSES_ROOT and HKEY_CURRENT_USER, kept in a file of its
+// own (see README.md: the file is named by CORVANE_REGISTRY). Keys hold subkeys and string values;
 // the unnamed value of a key is its default value. Key and value names are
 // matched without regard to ASCII case and keep the case they were created with.
 // Texts are UTF-8. The functions answer Win32 error codes (ERROR_SUCCESS...).
@@ -23,6 +23,7 @@ struct _SECURITY_ATTRIBUTES;
 #define WINREGAPI extern "C" CORVANE_DLLEXPORT
 
 #define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)((LONG)0x80000000))
+#define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)((LONG)0x80000001))
 
 // Access rights (accepted and not enforced).
 #define KEY_QUERY_VALUE 0x0001

@@ -23,11 +23,24 @@ using Path = std::vector<std::string>;
 std::mutex g_handles_mutex;
 std::set<HKEY> g_handles;  // the handles open in this process
 
-bool IsRoot(HKEY key) { return key == HKEY_CLASSES_ROOT; }
+// HKEY_CURRENT_USER lives in the same file as HKEY_CLASSES_ROOT, below this
+// top-level key, which the view of HKEY_CLASSES_ROOT neither shows nor reaches:
+// the registry file is already the user's own (README.md).
+constexpr std::string_view kCurrentUserKey = "HKEY_CURRENT_USER";
+
+bool IsRoot(HKEY key) { return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER; }
+
+bool IsCurrentUserKey(std::string_view name) {
+    return corvane::ole::EqualsIgnoringAsciiCase(name, kCurrentUserKey);
+}
 
 LONG PathOf(HKEY key, Path& out) {
-    if (IsRoot(key)) {
+    if (key == HKEY_CLASSES_ROOT) {
         out.clear();
+        return ERROR_SUCCESS;
+    }
+    if (key == HKEY_CURRENT_USER) {
+        out.assign(1, std::string(kCurrentUserKey));
         return ERROR_SUCCESS;
     }
     std::lock_guard lock(g_handles_mutex);
@@ -46,6 +59,9 @@ LONG Append(Path base, LPCSTR subKey, Path& out) {
             std::string_view part = rest.substr(0, slash);
             for (char c : part)
                 if (static_cast<unsigned char>(c) < 0x20) return ERROR_INVALID_PARAMETER;
+            // Below HKEY_CLASSES_ROOT, the name of HKEY_CURRENT_USER's own key
+            // is out of reach.
+            if (base.empty() && IsCurrentUserKey(part)) return ERROR_ACCESS_DENIED;
             if (!part.empty()) base.emplace_back(part);
             if (slash == std::string_view::npos) break;
             rest.remove_prefix(slash + 1);
@@ -80,6 +96,7 @@ LONG ReadKey(HKEY hKey, LPCSTR subKey, Read read) {
     if (status != ERROR_SUCCESS) return status;
     Key root;
     if ((status = corvane::ole::registry::Load(root)) != ERROR_SUCCESS) return status;
+    if (hKey == HKEY_CURRENT_USER) root.Child(kCurrentUserKey);  // there, if empty, in every registry
     if (!Navigate(root, base)) return ERROR_KEY_DELETED;
     Key* key = Navigate(root, path);
     return key ? read(*key) : ERROR_FILE_NOT_FOUND;
@@ -92,6 +109,7 @@ LONG ChangeKeyOf(HKEY hKey, ChangeKey change) {
     LONG status = PathOf(hKey, base);
     if (status != ERROR_SUCCESS) return status;
     return corvane::ole::registry::Update([&](Key& root, bool& changed) -> LONG {
+        if (hKey == HKEY_CURRENT_USER) root.Child(kCurrentUserKey);  // kept once a change is made below it
         Key* key = Navigate(root, base);
         return key ? change(root, *key, changed) : ERROR_KEY_DELETED;
     });
@@ -204,9 +222,14 @@ LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD 
 
 LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD, LPSTR,
                              LPDWORD, _FILETIME*) {
+    const bool classesRoot = hKey == HKEY_CLASSES_ROOT;
     return ReadKey(hKey, nullptr, [&](Key& key) -> LONG {
-        if (dwIndex >= key.subkeys.size()) return ERROR_NO_MORE_ITEMS;
-        return AnswerName(key.subkeys[dwIndex]->name, lpName, lpcchName);
+        DWORD index = 0;
+        for (const auto& subkey : key.subkeys) {
+            if (classesRoot && IsCurrentUserKey(subkey->name)) continue;
+            if (index++ == dwIndex) return AnswerName(subkey->name, lpName, lpcchName);
+        }
+        return ERROR_NO_MORE_ITEMS;
     });
 }
 
@@ -244,7 +267,7 @@ LONG DeleteKey(HKEY hKey, LPCSTR subKey, bool whole) {
     LONG status = PathOf(hKey, base);
     if (status == ERROR_SUCCESS) status = Append(base, subKey, path);
     if (status != ERROR_SUCCESS) return status;
-    if (path.empty()) return ERROR_ACCESS_DENIED;
+    if (path.size() <= base.size() && IsRoot(hKey)) return ERROR_ACCESS_DENIED;  // a root stays
     return ChangeKeyOf(hKey, [&](Key& root, Key&, bool& changed) -> LONG {
         Path parentPath(path.begin(), path.end() - 1);
         Key* parent = Navigate(root, parentPath);
@@ -269,10 +292,16 @@ LSTATUS WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
 
 LSTATUS WINAPI RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey) {
     if (lpSubKey && *lpSubKey) return DeleteKey(hKey, lpSubKey, true);
-    return ChangeKeyOf(hKey, [](Key&, Key& key, bool& changed) -> LONG {
-        changed = !key.values.empty() || !key.subkeys.empty();
+    const bool classesRoot = hKey == HKEY_CLASSES_ROOT;
+    return ChangeKeyOf(hKey, [&](Key&, Key& key, bool& changed) -> LONG {
+        changed = !key.values.empty();
         key.values.clear();
-        key.subkeys.clear();
+        // Emptying HKEY_CLASSES_ROOT leaves HKEY_CURRENT_USER as it is.
+        std::erase_if(key.subkeys, [&](const auto& subkey) {
+            const bool erase = !(classesRoot && IsCurrentUserKey(subkey->name));
+            changed = changed || erase;
+            return erase;
+        });
         return ERROR_SUCCESS;
     });
 }
