@@ -104,7 +104,8 @@ TEST_P(SaveBillTest, IssuesTheInvoiceAndWritesTheNumberBack) {
               "isnull(cInfoTypeCode,'')=''";
     EXPECT_EQ(statements.Log(),
               (std::vector<std::string>{
-                  "BeginTrans", header, "Query:select * from SaleBillVouchZW where sbvid=1001",
+                  "BeginTrans", "Execute:update salebillvouch set cSBVCode=cSBVCode where sbvid=1001", header,
+                  "Query:select * from SaleBillVouchZW where sbvid=1001",
                   "Execute:update salebillvouch set cSBVCode='00012345',cInfoTypeCode ='1100041140'  where "
                   "sbvid=1001",
                   "CommitTrans"}));
@@ -148,7 +149,7 @@ TEST_P(SaveBillTest, AnInvoiceNotReadyToIssueIsNotFound) {
         const Outcome outcome = SaveBill(id, u"调用前");
         EXPECT_EQ(outcome.result, VARIANT_FALSE) << id;
         EXPECT_EQ(outcome.errMsg, kNotFound) << id;
-        EXPECT_EQ(statements.Log().size(), 3u) << id;  // begin, the header query, rollback
+        EXPECT_EQ(statements.Log().size(), 4u) << id;  // begin, the claim, the header query, rollback
         EXPECT_EQ(statements.Log().back(), "RollbackTrans") << id;
     }
     EXPECT_TRUE(control_->Log().empty());
@@ -436,9 +437,10 @@ TEST_P(SaveBillTest, AnySingleStepFailingLeavesTheLedgerUnchanged) {
         std::string before;  // what errMsg holds when the step fails
     } ledgerSteps[] = {
         {StatementKind::BeginTrans, 1, "begin", "调用前"},
+        {StatementKind::Execute, 1, "claim", "调用前"},
         {StatementKind::Query, 1, "header", "调用前"},
         {StatementKind::Query, 2, "lines", "调用前"},
-        {StatementKind::Execute, 1, "update", "金税:开票成功"},
+        {StatementKind::Execute, 2, "update", "金税:开票成功"},
         {StatementKind::CommitTrans, 1, "commit", "金税:开票成功"},
     };
     for (const auto& step : ledgerSteps) {
@@ -455,13 +457,15 @@ TEST_P(SaveBillTest, AnySingleStepFailingLeavesTheLedgerUnchanged) {
         EXPECT_EQ(ledger_.Marks(1001), kUnissued) << step.step;
     }
 
-    // A column the ledger no longer has: the field look-up fails.
+    // A column the ledger no longer has: the field look-up fails. (1001 is
+    // issued on the card by now, its write-back pending: another invoice.)
+    ledger_.AddStandardInvoice(1003);
     ledger_.Run("alter table SaleBillVouchZW drop column itax");
-    const Outcome outcome = SaveBill(1001, u"调用前");
+    const Outcome outcome = SaveBill(1003, u"调用前");
     EXPECT_EQ(outcome.result, VARIANT_FALSE);
     EXPECT_EQ(outcome.errMsg.rfind("调用前", 0), 0u);
     EXPECT_GT(outcome.errMsg.size(), std::string("调用前").size());
-    EXPECT_EQ(ledger_.Marks(1001), kUnissued);
+    EXPECT_EQ(ledger_.Marks(1003), kUnissued);
 }
 
 TEST_P(SaveBillTest, AClosedConnectionAnswersFalseWithItsError) {
@@ -495,7 +499,8 @@ TEST_P(SaveBillTest, NegativeIdsAreNamedWithTheirSign) {
     ledger_.AddStandardInvoice(-7);
     StatementRecorder statements;
     EXPECT_EQ(SaveBill(-7).result, VARIANT_TRUE);
-    EXPECT_EQ(statements.Log()[2], "Query:select * from SaleBillVouchZW where sbvid=-7");
+    EXPECT_EQ(statements.Log()[1], "Execute:update salebillvouch set cSBVCode=cSBVCode where sbvid=-7");
+    EXPECT_EQ(statements.Log()[3], "Query:select * from SaleBillVouchZW where sbvid=-7");
     EXPECT_EQ(ledger_.Marks(-7), (InvoiceMarks{"00012345", "1100041140"}));
 }
 

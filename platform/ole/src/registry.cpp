@@ -49,6 +49,12 @@ LONG PathOf(HKEY key, Path& out) {
     return ERROR_SUCCESS;
 }
 
+// Whether hKey shows HKEY_CLASSES_ROOT itself (the root, or a handle opened on it).
+bool ShowsClassesRoot(HKEY key) {
+    Path path;
+    return PathOf(key, path) == ERROR_SUCCESS && path.empty();
+}
+
 // The components of "A\B\C" appended to base. Key names hold no control
 // characters (nor, by construction, a backslash).
 LONG Append(Path base, LPCSTR subKey, Path& out) {
@@ -222,7 +228,7 @@ LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD 
 
 LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD, LPSTR,
                              LPDWORD, _FILETIME*) {
-    const bool classesRoot = hKey == HKEY_CLASSES_ROOT;
+    const bool classesRoot = ShowsClassesRoot(hKey);
     return ReadKey(hKey, nullptr, [&](Key& key) -> LONG {
         DWORD index = 0;
         for (const auto& subkey : key.subkeys) {
@@ -292,7 +298,7 @@ LSTATUS WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
 
 LSTATUS WINAPI RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey) {
     if (lpSubKey && *lpSubKey) return DeleteKey(hKey, lpSubKey, true);
-    const bool classesRoot = hKey == HKEY_CLASSES_ROOT;
+    const bool classesRoot = ShowsClassesRoot(hKey);
     return ChangeKeyOf(hKey, [&](Key&, Key& key, bool& changed) -> LONG {
         changed = !key.values.empty();
         key.values.clear();

@@ -117,6 +117,35 @@ TEST_F(RegistryTest, EnumeratesInOrderAndDeletesWholeTrees) {
     EXPECT_EQ(ERROR_INVALID_PARAMETER, SetDefault("Bad\nName", "v"));
 }
 
+// HKEY_CURRENT_USER shares the file and stays out of HKEY_CLASSES_ROOT's view:
+// not listed, not reachable by name, kept when the classes are emptied.
+TEST_F(RegistryTest, TheCurrentUsersKeysAreApartFromTheClasses) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Maker", 0, nullptr, 0, KEY_WRITE,
+                                             nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "1001", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2));
+    RegCloseKey(key);
+    ASSERT_EQ(ERROR_SUCCESS, SetDefault("CLSID", "v"));
+
+    EXPECT_EQ(std::vector<std::string>{"CLSID"}, Subkeys(""));
+    HKEY reached = nullptr;
+    EXPECT_EQ(ERROR_ACCESS_DENIED,
+              RegOpenKeyExA(HKEY_CLASSES_ROOT, "hkey_current_user\\Software", 0, KEY_READ, &reached));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteTreeA(HKEY_CLASSES_ROOT, "HKEY_CURRENT_USER"));
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeA(HKEY_CLASSES_ROOT, nullptr));
+    EXPECT_TRUE(Subkeys("").empty());
+
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "software\\maker", 0, KEY_READ, &key));
+    char value[8];
+    DWORD size = sizeof value;
+    EXPECT_EQ(ERROR_SUCCESS,
+              RegQueryValueExA(key, "1001", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size));
+    EXPECT_EQ(ERROR_SUCCESS, RegDeleteValueA(key, "1001"));
+    RegCloseKey(key);
+    EXPECT_EQ(ERROR_SUCCESS, RegDeleteTreeA(HKEY_CURRENT_USER, nullptr));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key));
+}
+
 TEST_F(RegistryTest, ConcurrentWritersLoseNoKeys) {
     constexpr int kProcesses = 3, kThreads = 3, kKeys = 15;
     std::vector<pid_t> children;
