@@ -83,6 +83,17 @@ long LedgerDatabase::CountInvoices() {
     return static_cast<LONG>(rows->GetFields()->GetItem("n")->GetValue());
 }
 
+bool LedgerDatabase::Answers(std::string* why) {
+    try {
+        connection_->Execute(_bstr_t("select 1"), nullptr, kNoRecords);
+        return true;
+    } catch (const _com_error& error) {
+        const _bstr_t description = error.Description();
+        *why = description.length() != 0 ? description.utf8() : std::string(error.ErrorMessage());
+        return false;
+    }
+}
+
 bool LedgerDatabase::HasTables() {
     try {
         CountInvoices();

@@ -37,6 +37,9 @@ public:
     // whether a row was changed.
     bool MarkVoided(long id, const std::string& voider);
 
+    // Whether the database still answers; when not, why into *why.
+    bool Answers(std::string* why);
+
     _Connection* connection() const { return connection_; }
 
 private:

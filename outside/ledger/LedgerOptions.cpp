@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace ledger {
@@ -27,6 +28,9 @@ const char* const kUsage =
     "  issue ID.. issue the invoices on the tax card (SaveBill)\n"
     "  void ID..  mark the invoices voided in the ledger, then void them on the\n"
     "             tax card (InvalidBill)\n"
+    "  pending    show the invoices the tax card issued whose number is not yet\n"
+    "             in the ledger (the next issue of each writes it back)\n"
+    "  forget ID.. remove such a record once the invoice is settled by hand\n"
     "\n"
     "Options:\n"
     "  --ledger CONN       an ADO connection string (Provider=SQLite;Data Source=FILE\n"
@@ -82,10 +86,15 @@ bool ParseId(const std::string& text, long* id) {
 
 std::string LedgerConnectionString(const std::string& ledger) {
     if (StartsWithIgnoringCase(ledger, "provider=")) return ledger;
-    // The path between double quotes, each quote inside doubled, so that a ';'
-    // in it cannot end the value.
+    // The path made absolute, so that the ledger is named alike from every
+    // directory (the bridge keys its records of pending issues by the
+    // connection string), between double quotes, each quote inside doubled, so
+    // that a ';' in it cannot end the value.
+    std::error_code failed;
+    std::string path = std::filesystem::absolute(ledger, failed).lexically_normal().string();
+    if (failed) path = ledger;
     std::string quoted = "\"";
-    for (char c : ledger) {
+    for (char c : path) {
         quoted += c;
         if (c == '"') quoted += '"';
     }
@@ -151,10 +160,15 @@ std::optional<LedgerOptions> ParseOptions(int argc, char** argv, bool* helped) {
         options.command = Command::kIssue;
     else if (command == "void")
         options.command = Command::kVoid;
+    else if (command == "pending")
+        options.command = Command::kPending;
+    else if (command == "forget")
+        options.command = Command::kForget;
     else
         return UsageError("unknown command: " + command);
 
-    const bool takesIds = options.command == Command::kIssue || options.command == Command::kVoid;
+    const bool takesIds = options.command == Command::kIssue || options.command == Command::kVoid ||
+                          options.command == Command::kForget;
     if (takesIds && words.size() == 1) return UsageError(command + " needs at least one invoice ID");
     if (!takesIds && words.size() > 1) return UsageError(command + " takes no ID");
     for (std::size_t i = 1; i < words.size(); ++i) {

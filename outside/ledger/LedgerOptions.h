@@ -7,7 +7,7 @@
 
 namespace ledger {
 
-enum class Command { kInit, kList, kIssue, kVoid };
+enum class Command { kInit, kList, kIssue, kVoid, kPending, kForget };
 
 struct LedgerOptions {
     Command command = Command::kList;

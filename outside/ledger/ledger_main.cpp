@@ -12,6 +12,7 @@
 #include "InvoiceBridge.h"
 #include "LedgerDatabase.h"
 #include "LedgerOptions.h"
+#include "PendingIssues.h"
 
 namespace {
 
@@ -63,6 +64,27 @@ int List(ledger::LedgerDatabase& database) {
     return kExitAllTrue;
 }
 
+// The records of issues whose number is not yet in the ledger.
+int Pending(const std::string& connection) {
+    for (const ledger::PendingIssue& issue : ledger::PendingIssues(connection)) {
+        std::string fields = issue.record;
+        for (char& c : fields)
+            if (c == '\t') c = ' ';
+        std::printf("pending %s: issued %s\n", issue.id.c_str(), fields.c_str());
+    }
+    return kExitAllTrue;
+}
+
+int Forget(const std::string& connection, const std::vector<long>& ids) {
+    bool allFound = true;
+    for (long id : ids) {
+        const bool removed = ledger::ForgetPendingIssue(connection, id);
+        std::printf("forget %ld: %s\n", id, removed ? "removed" : "no record");
+        allFound = allFound && removed;
+    }
+    return allFound ? kExitAllTrue : kExitNotAllTrue;
+}
+
 void NoLedger(const std::string& where) {
     std::fprintf(stderr, "corvane-ledger: no ledger %s; make it with 'corvane-ledger init'\n", where.c_str());
 }
@@ -70,6 +92,8 @@ void NoLedger(const std::string& where) {
 int Run(const ledger::LedgerOptions& options) {
     // Only init makes a ledger: the other commands do not leave an empty
     // database file behind where none was.
+    if (options.command == ledger::Command::kPending) return Pending(options.connection);
+    if (options.command == ledger::Command::kForget) return Forget(options.connection, options.ids);
     const std::string file = ledger::SqliteFile(options.connection);
     if (options.command != ledger::Command::kInit && !file.empty() && !std::filesystem::exists(file)) {
         NoLedger("at " + file);
@@ -90,10 +114,13 @@ int Run(const ledger::LedgerOptions& options) {
 
     ledger::InvoiceBridge bridge(options);
     bool allTrue = true;
-    const ledger::CallAnswer seller = bridge.SetDWInfor(options.bankAccount, options.addressPhone);
-    if (!seller.answeredTrue) {
-        std::printf("SetDWInfor: False %s\n", seller.message.c_str());
-        allTrue = false;
+    if (options.command == ledger::Command::kIssue) {
+        // Without the seller's texts no invoice may be issued.
+        const ledger::CallAnswer seller = bridge.SetDWInfor(options.bankAccount, options.addressPhone);
+        if (!seller.answeredTrue) {
+            std::fprintf(stderr, "corvane-ledger: SetDWInfor: False %s\n", seller.message.c_str());
+            return kExitUsage;
+        }
     }
     for (long id : options.ids) {
         ledger::CallAnswer answer;
@@ -108,6 +135,12 @@ int Run(const ledger::LedgerOptions& options) {
             PrintAnswer("void", id, answer);
         }
         allTrue = allTrue && answer.answeredTrue;
+        // A lost ledger fails every later call alike: stop at the first.
+        std::string why;
+        if (!answer.answeredTrue && !database.Answers(&why)) {
+            std::fprintf(stderr, "corvane-ledger: the ledger cannot be reached: %s\n", why.c_str());
+            return kExitUnreachable;
+        }
     }
     return allTrue ? kExitAllTrue : kExitNotAllTrue;
 }

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <winreg.h>
+
+#include <cstdlib>
+#include <utility>
 
 #include "job_stage.h"
 #include "test_env.h"
@@ -92,13 +96,57 @@ TEST_F(LedgerProgramTest, SellerDataAndTaxInclusivePricesReachTheBridge) {
     EXPECT_EQ(lines[0], "issue 1004: False 金税:开票金额不正确");
     EXPECT_NE(lines[1].find("950.00"), std::string::npos) << lines[1];
 
-    run = Ledger({"--bank", "", "--tax-inclusive", "issue", "1004"});
+    run = Ledger({"--tax-inclusive", "issue", "1004"});
     EXPECT_EQ(run.status, 1);
     lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 3u) << run.out;
-    EXPECT_EQ(lines[0], "SetDWInfor: False 发票保存到金税：本单位的开户银行、地址电话不可以为空！");
-    EXPECT_EQ(lines[1], "issue 1004: False 金税:开票金额不正确");
-    EXPECT_NE(lines[2].find("1073.50"), std::string::npos) << lines[2];
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0], "issue 1004: False 金税:开票金额不正确");
+    EXPECT_NE(lines[1].find("1073.50"), std::string::npos) << lines[1];
+
+    // Without the seller's texts nothing is issued at all.
+    for (const char* option : {"--bank", "--address"}) {
+        run = Ledger({option, "", "issue", "1001"});
+        EXPECT_EQ(run.status, 2) << option;
+        EXPECT_EQ(run.out, "") << option;
+        EXPECT_EQ(
+            run.err,
+            "corvane-ledger: SetDWInfor: False 发票保存到金税：本单位的开户银行、地址电话不可以为空！\n");
+    }
+    EXPECT_EQ(Ledger({"issue", "1001"}).out, "issue 1001: True 金税:开票成功\n");
+}
+
+// What an operator sees of a write-back left pending, and how one is removed.
+TEST_F(LedgerProgramTest, PendingIssuesAreShownAndForgotten) {
+    for (const ProgramRun& failed : stage_.RegisterServers()) ADD_FAILURE() << failed.Both();
+    ASSERT_EQ(Ledger({"init"}).status, 0);
+    EXPECT_EQ(Ledger({"pending"}).out, "");
+
+    // Records as the bridge leaves them when a write-back failed: 1001 of
+    // this ledger (named by its absolute path), 1002 of another one.
+    ::setenv("CORVANE_REGISTRY", stage_.Registry().c_str(), 1);
+    const auto record = [](const std::string& key, const std::string& ledger, const char* id,
+                           const std::string& value) {
+        HKEY handle = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, ("Software\\K470Corvane\\PendingIssues\\" + key).c_str(),
+                                  0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr),
+                  ERROR_SUCCESS);
+        for (const auto& [name, text] : {std::pair<const char*, std::string>{"Ledger", ledger}, {id, value}})
+            EXPECT_EQ(RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                     static_cast<DWORD>(text.size() + 1)),
+                      ERROR_SUCCESS);
+        RegCloseKey(handle);
+    };
+    record("0000000000000001", "Provider=SQLite;Data Source=\"" + ledger_ + "\"", "1001",
+           "00000042\t1100241140\tXS-1001");
+    record("0000000000000002", "Provider=SQLite;Data Source=\"/elsewhere.db\"", "1002", "00000043\tx\ty");
+
+    ProgramRun run = Ledger({"pending"});
+    EXPECT_EQ(run.status, 0) << run.Both();
+    EXPECT_EQ(run.out, "pending 1001: issued 00000042 1100241140 XS-1001\n");
+    run = Ledger({"forget", "1001", "1002"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "forget 1001: removed\nforget 1002: no record\n");
+    EXPECT_EQ(Ledger({"pending"}).out, "");
 }
 
 TEST_F(LedgerProgramTest, VoidMarksTheLedgerBeforeTheCardIsAsked) {
