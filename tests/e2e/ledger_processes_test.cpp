@@ -92,7 +92,7 @@ TEST_P(LedgerProcessesTest, EveryInvoiceReachesTheCardOnce) {
             EXPECT_EQ(line.find("database is locked"), std::string::npos) << line;
     }
 
-    // The ledger: id -> the card's number, for every issued invoice.
+    // The ledger: type code and number of every issued invoice.
     const ProgramRun list = Ledger({"list"});
     ASSERT_EQ(list.status, 0) << list.Both();
     std::map<std::string, CardInvoice> ledger;
@@ -104,23 +104,28 @@ TEST_P(LedgerProcessesTest, EveryInvoiceReachesTheCardOnce) {
         ASSERT_GE(state.size(), 3u) << line;
         std::string number = state[2];
         if (number.back() == ',') number.pop_back();
-        ASSERT_FALSE(ledger.count(number)) << "two ledger invoices hold number " << number;
-        ledger[number] = {state[1], line.find("voided by") != std::string::npos};
+        // Each type code has a roll of numbers of its own.
+        const std::string invoice = state[1] + " " + number;
+        ASSERT_FALSE(ledger.count(invoice)) << "two ledger invoices hold " << invoice;
+        ledger[invoice] = {state[1], line.find("voided by") != std::string::npos};
     }
 
-    // The card: every invoice it issued.
+    // The card: type code and number of every invoice it issued.
     const ProgramRun cardList = stage_.Program("corvane-taxcard-list", {"--month", "202403"});
     ASSERT_EQ(cardList.status, 0) << cardList.Both();
     std::map<std::string, CardInvoice> card;
     for (const std::string& line : Lines(cardList.out)) {
         const std::vector<std::string> words = Words(line);
         if (words.size() < 9) continue;
-        ASSERT_FALSE(card.count(words[2])) << "the card issued number " << words[2] << " twice";
-        card[words[2]] = {words[1], words[0][0] == '#'};
+        const std::string invoice = words[1] + " " + words[2];
+        ASSERT_FALSE(card.count(invoice)) << "the card issued " << invoice << " twice";
+        card[invoice] = {words[1], words[0][0] == '#'};
     }
 
-    // Five issuable invoices (1004 is refused by the card); each once.
-    EXPECT_EQ(card.size(), 5u) << cardList.out;
+    // Five issuable invoices (1004 is refused by the card), each at most once;
+    // 1002 and 1006 only when an issuer reached them before a voider did.
+    EXPECT_GE(card.size(), 3u) << cardList.out;
+    EXPECT_LE(card.size(), 5u) << cardList.out;
     EXPECT_EQ(card.size(), ledger.size()) << list.out << cardList.out;
     for (const auto& [number, invoice] : ledger) {
         ASSERT_TRUE(card.count(number)) << number << " is in the ledger, not on the card";
