@@ -1,4 +1,11 @@
 // Voiding on the tax card an invoice that the ledger has voided.
+//
+// Unlike issuing, voiding claims no row: it writes nothing into the ledger, so
+// there is no write-back to lose, and two voiders of the same invoice are
+// harmless, since the card answers the second with 6002 ("already voided").
+// An invoice being issued cannot be found here before its write-back is
+// committed, and the ledger application's own mark (cinvalider) waits for the
+// issuer's claim on the row.
 #include "InvoiceCall.h"
 #include "clsCorvane.h"
 
