@@ -49,7 +49,8 @@ const char* const kUsage =
     "Each call prints its answer (True or False) and the bridge's message; when\n"
     "the tax card refused, a second line gives the card's own reason.\n"
     "Exit status: 0 when every call answered True, 1 when one did not, 2 for a\n"
-    "usage error, 3 when the ledger or a component cannot be reached.\n";
+    "usage error or seller texts that SetDWInfor refuses (nothing is issued), 3\n"
+    "when the ledger or a component cannot be reached (a lost ledger stops the run).\n";
 
 std::string DefaultLedger() {
     if (const char* named = std::getenv("CORVANE_LEDGER"); named != nullptr && *named != '\0') return named;
