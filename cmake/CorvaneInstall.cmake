@@ -102,6 +102,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL ${_corvane_components})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)  # installed programs and modules carry no debug information
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries each package needs from the system are found by dpkg-shlibdeps;
 # the platform layers are found in the build tree and come from corvane-platform.

@@ -11,15 +11,17 @@ namespace ledger {
 
 struct InvoiceRow {
     long id = 0;
-    std::string outOfRangeId;  // the stored SBVID when it is no 32-bit id (id is then 0)
-    std::string type;          // cvouchtype
-    std::string customer;      // Customer.cCusName
-    std::string date;          // YYYY-MM-DD
-    std::string amount;        // the lines' amount without tax, two decimals
-    std::string tax;           // the lines' tax, two decimals
-    std::string number;        // cSBVCode: the ledger's number, the tax card's once issued
-    std::string typeCode;      // cInfoTypeCode: empty until issued
-    std::string voider;        // cinvalider: empty while valid
+    std::string type;      // cvouchtype
+    std::string customer;  // Customer.cCusName
+    std::string date;      // YYYY-MM-DD
+    std::string amount;    // the lines' amount without tax, two decimals
+    std::string tax;       // the lines' tax, two decimals
+    std::string number;    // cSBVCode: the ledger's number, the tax card's once issued
+    std::string typeCode;  // cInfoTypeCode: empty until issued
+    std::string voider;    // cinvalider: empty while valid
+
+    // The stored SBVID when it is no 32-bit id (id is then 0).
+    std::string outOfRangeId;
 };
 
 class LedgerDatabase {
