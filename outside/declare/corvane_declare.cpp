@@ -2,22 +2,25 @@
 // looks an export up by name and calls it with the arguments given, as the
 // electronic tax-declaration client does.
 //
-//   corvane-declare LIBRARY EXPORT ARG...
+//   corvane-declare [OPTIONS] LIBRARY EXPORT ARG...
 //
-// Exit status: 0 when the export answered 1, 1 when it answered 0, 2 for a
-// usage error, a library that cannot be loaded or an export it lacks.
+// Exit status: the table of every corvane program (CommandLine.h): 0 when the
+// export answered 1, 1 when it answered 0, 2 for a usage error, 3 when the
+// library cannot be loaded, 4 when it lacks the export.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <windows.h>
 
+#include "CommandLine.h"
+
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+namespace cli = corvane::cli;
 
 // The exports the client knows, with their signatures: the declaration file
 // first, the source second.
@@ -39,26 +42,29 @@ constexpr KnownExport kKnownExports[] = {
     {"ChangXiaoTaxDb", Signature::kDb, "OUT_FILE DB_FILE START_DATE END_DATE"},
 };
 
-void PrintUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: corvane-declare LIBRARY EXPORT ARG...\n"
-                 "\n"
-                 "Loads the export library LIBRARY (a path), calls its export EXPORT with the\n"
-                 "arguments and prints what it answered (1 or 0).\n"
-                 "\n"
-                 "Exports:\n");
-    for (const KnownExport& e : kKnownExports) std::fprintf(out, "  %-17s %s\n", e.name, e.arguments);
-    std::fprintf(out,
-                 "\n"
-                 "RESERVED is a 32-bit integer; the other arguments are texts.\n"
-                 "Exit status: 0 when the export answered 1, 1 when it answered 0, 2 for a usage\n"
-                 "error, a library that cannot be loaded or a missing export.\n");
+std::string ExportsText() {
+    std::string text = "Exports and their arguments:\n";
+    for (const KnownExport& e : kKnownExports) {
+        text += "  ";
+        text += e.name;
+        text.append(19 - std::strlen(e.name), ' ');
+        text += e.arguments;
+        text += '\n';
+    }
+    return text +
+           "RESERVED is a 32-bit integer (a negative one needs no \"--\"); the other\n"
+           "arguments are texts. When LIBRARY cannot be loaded, the loader's reason is shown.\n";
 }
 
-int UsageError(const char* message, const char* detail) {
-    std::fprintf(stderr, "corvane-declare: %s%s\n", message, detail);
-    std::fprintf(stderr, "Try 'corvane-declare --help'.\n");
-    return kExitUsage;
+// The loader's reason for the last module this thread could not load.
+std::string LoadFailure() {
+    char reason[1024];
+    const DWORD length = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                       GetLastError(), 0, reason, sizeof reason, nullptr);
+    std::string text = length != 0 ? std::string(reason, length) : "error " + std::to_string(GetLastError());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text;
 }
 
 // A 32-bit signed integer in decimal, the whole argument.
@@ -88,49 +94,53 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        PrintUsage(stdout);
-        return kExitSuccess;
-    }
-    if (argc < 3) return UsageError("missing LIBRARY or EXPORT", "");
-    const char* library = argv[1];
-    const char* name = argv[2];
-    char** args = argv + 3;
-    const int nArgs = argc - 3;
+    const std::string exports = ExportsText();
+    const cli::Program program{"corvane-declare",
+                               "[OPTIONS] LIBRARY EXPORT ARG...",
+                               "Loads the export library LIBRARY (a path), calls its export EXPORT with the\n"
+                               "arguments ARG and prints what it answered (1 or 0).\n",
+                               {},
+                               exports};
+    int status = cli::kExitSuccess;
+    const auto arguments = cli::Parse(program, argc, argv, &status);
+    if (!arguments) return status;
+    const std::vector<std::string>& words = arguments->operands;
+    if (words.size() < 2) return cli::UsageError(program, "missing LIBRARY or EXPORT");
+    const std::string& library = words[0];
+    const std::string& name = words[1];
+    const std::size_t nArgs = words.size() - 2;
 
     const KnownExport* known = nullptr;
     for (const KnownExport& e : kKnownExports) {
-        if (std::strcmp(e.name, name) == 0) known = &e;
+        if (name == e.name) known = &e;
     }
-    if (known == nullptr) return UsageError("unknown export: ", name);
-    const int nWanted = known->signature == Signature::kList ? 3 : 4;
+    if (known == nullptr) return cli::UsageError(program, "unknown export: " + name);
+    const std::size_t nWanted = known->signature == Signature::kList ? 3 : 4;
     if (nArgs != nWanted) {
-        std::fprintf(stderr, "corvane-declare: %s takes %d arguments: %s\n", known->name, nWanted,
-                     known->arguments);
-        return kExitUsage;
+        return cli::UsageError(program, std::string(known->name) + " takes " + std::to_string(nWanted) +
+                                            " arguments: " + known->arguments);
     }
     int reserved = 0;
-    if (known->signature == Signature::kList && !ParseInt32(args[2], &reserved)) {
-        return UsageError("RESERVED is not a 32-bit integer: ", args[2]);
+    if (known->signature == Signature::kList && !ParseInt32(words[4], &reserved)) {
+        return cli::UsageError(program, "RESERVED is not a 32-bit integer: " + words[4]);
     }
 
-    LoadedLibrary module(library);
+    LoadedLibrary module(library.c_str());
     if (module.get() == nullptr) {
-        std::fprintf(stderr, "corvane-declare: cannot load %s\n", library);
-        return kExitUsage;
+        return cli::Fail(program, cli::kExitUnreachable, "cannot load " + library + ": " + LoadFailure());
     }
     FARPROC proc = GetProcAddress(module.get(), known->name);
     if (proc == nullptr) {
-        std::fprintf(stderr, "corvane-declare: %s has no export %s\n", library, known->name);
-        return kExitUsage;
+        return cli::Fail(program, cli::kExitNoEntry, library + " has no export " + known->name);
     }
 
     int result = 0;
     if (known->signature == Signature::kList) {
-        result = reinterpret_cast<ListExport>(proc)(args[0], args[1], reserved);
+        result = reinterpret_cast<ListExport>(proc)(words[2].c_str(), words[3].c_str(), reserved);
     } else {
-        result = reinterpret_cast<DbExport>(proc)(args[0], args[1], args[2], args[3]);
+        result = reinterpret_cast<DbExport>(proc)(words[2].c_str(), words[3].c_str(), words[4].c_str(),
+                                                  words[5].c_str());
     }
     std::printf("%s answered %d\n", known->name, result);
-    return result == 1 ? kExitSuccess : kExitFailed;
+    return result == 1 ? cli::kExitSuccess : cli::kExitRefused;
 }

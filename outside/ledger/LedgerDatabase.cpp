@@ -127,7 +127,13 @@ std::vector<InvoiceRow> LedgerDatabase::Invoices() {
     const FieldsPtr fields = rows->GetFields();
     while (!rows->GetEndOfFile()) {
         InvoiceRow& row = invoices.emplace_back();
-        row.id = static_cast<LONG>(fields->GetItem("SBVID")->GetValue());
+        // An id that does not fit the bridge's 32-bit SBVID spoils its own row,
+        // not the listing.
+        try {
+            row.id = static_cast<LONG>(fields->GetItem("SBVID")->GetValue());
+        } catch (const _com_error&) {
+            row.outOfRangeId = Text(fields, "SBVID");
+        }
         row.type = Text(fields, "cvouchtype");
         row.customer = Trimmed(Text(fields, "cCusName"));
         row.date = Text(fields, "dDate").substr(0, 10);

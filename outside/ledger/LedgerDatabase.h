@@ -19,6 +19,9 @@ struct InvoiceRow {
     std::string number;    // cSBVCode: the ledger's number, the tax card's once issued
     std::string typeCode;  // cInfoTypeCode: empty until issued
     std::string voider;    // cinvalider: empty while valid
+
+    // The stored SBVID when it is no 32-bit id (id is then 0).
+    std::string outOfRangeId;
 };
 
 class LedgerDatabase {

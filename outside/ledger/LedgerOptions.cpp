@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "CommandLine.h"
+
 namespace ledger {
 namespace {
 
@@ -13,9 +15,23 @@ namespace {
 constexpr const char* kSampleBankAccount = "中国工商银行北京海淀支行 0200004509012345678";
 constexpr const char* kSampleAddressPhone = "北京市海淀区中关村南大街5号 010-68512345";
 
-const char* const kUsage =
-    "usage: corvane-ledger [OPTIONS] COMMAND [ID...]\n"
-    "\n"
+namespace cli = corvane::cli;
+
+constexpr cli::Option kOptions[] = {
+    {"ledger", '\0', "CONN",
+     "an ADO connection string (Provider=SQLite;Data Source=FILE\n"
+     "or Provider=PostgreSQL;KEYWORDS) or the path of a SQLite\n"
+     "file; default $CORVANE_LEDGER, else\n"
+     "$XDG_DATA_HOME/corvane/ledger.db or\n~/.local/share/corvane/ledger.db"},
+    {"taxcard-db", '\0', "PATH", "the simulator's tax-card database (default: its own)"},
+    {"bank", '\0', "TEXT", "the seller's bank and account (default: the sample\nseller's)"},
+    {"address", '\0', "TEXT", "the seller's address and telephone (default: the\nsample seller's)"},
+    {"tax-inclusive", '\0', "", "send the lines with tax-inclusive prices (bSalePrice)"},
+    {"voider", '\0', "NAME", "who voids, written into the ledger (default:\ncorvane-ledger)"},
+};
+
+constexpr cli::Program kProgram{
+    "corvane-ledger", "[OPTIONS] COMMAND [ID...]",
     "The sales ledger: keeps sales invoices and issues and voids them on the tax\n"
     "card through the invoice bridge (K470Corvane.clsCorvane) and the tax-card\n"
     "simulator (TaxCardX.TaxCard), both found through the registry\n"
@@ -24,33 +40,20 @@ const char* const kUsage =
     "Commands:\n"
     "  init       create the ledger tables and, in an empty ledger, the sample\n"
     "             customers and invoices\n"
-    "  list       show the invoices and their state\n"
+    "  list       show the invoices and their state (control characters in the\n"
+    "             ledger's texts shown escaped, as \\n or \\xHH)\n"
     "  issue ID.. issue the invoices on the tax card (SaveBill)\n"
     "  void ID..  mark the invoices voided in the ledger, then void them on the\n"
     "             tax card (InvalidBill)\n"
     "  pending    show the invoices the tax card issued whose number is not yet\n"
     "             in the ledger (the next issue of each writes it back)\n"
-    "  forget ID.. remove such a record once the invoice is settled by hand\n"
-    "\n"
-    "Options:\n"
-    "  --ledger CONN       an ADO connection string (Provider=SQLite;Data Source=FILE\n"
-    "                      or Provider=PostgreSQL;KEYWORDS) or the path of a SQLite\n"
-    "                      file; default $CORVANE_LEDGER, else\n"
-    "                      $XDG_DATA_HOME/corvane/ledger.db or ~/.local/share/corvane/ledger.db\n"
-    "  --taxcard-db PATH   the simulator's tax-card database (default: its own)\n"
-    "  --bank TEXT         the seller's bank and account (default: the sample\n"
-    "                      seller's)\n"
-    "  --address TEXT      the seller's address and telephone (default: the\n"
-    "                      sample seller's)\n"
-    "  --tax-inclusive     send the lines with tax-inclusive prices (bSalePrice)\n"
-    "  --voider NAME       who voids, written into the ledger (default: corvane-ledger)\n"
-    "  --help              this text\n"
-    "\n"
+    "  forget ID.. remove such a record once the invoice is settled by hand\n",
+    kOptions,
     "Each call prints its answer (True or False) and the bridge's message; when\n"
-    "the tax card refused, a second line gives the card's own reason.\n"
-    "Exit status: 0 when every call answered True, 1 when one did not, 2 for a\n"
-    "usage error or seller texts that SetDWInfor refuses (nothing is issued), 3\n"
-    "when the ledger or a component cannot be reached (a lost ledger stops the run).\n";
+    "the tax card refused, a second line gives the card's own reason. An ID is a\n"
+    "32-bit integer; list shows a row whose id is outside that range as unusable\n"
+    "and exits 1. Seller texts that SetDWInfor refuses are a usage error (2):\n"
+    "nothing is issued. A lost ledger stops the run with 3.\n"};
 
 std::string DefaultLedger() {
     if (const char* named = std::getenv("CORVANE_LEDGER"); named != nullptr && *named != '\0') return named;
@@ -68,11 +71,6 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
         if (a != prefix[i]) return false;
     }
     return true;
-}
-
-std::nullopt_t UsageError(const std::string& message) {
-    std::fprintf(stderr, "corvane-ledger: %s\nTry 'corvane-ledger --help'.\n", message.c_str());
-    return std::nullopt;
 }
 
 bool ParseId(const std::string& text, long* id) {
@@ -117,40 +115,21 @@ std::string SqliteFile(const std::string& connection) {
     return path;
 }
 
-std::optional<LedgerOptions> ParseOptions(int argc, char** argv, bool* helped) {
-    *helped = false;
+std::optional<LedgerOptions> ParseOptions(int argc, char** argv, int* status) {
+    const auto arguments = cli::Parse(kProgram, argc, argv, status);
+    if (!arguments) return std::nullopt;
+    const auto UsageError = [status](const std::string& message) {
+        *status = cli::UsageError(kProgram, message);
+        return std::nullopt;
+    };
     LedgerOptions options;
-    options.bankAccount = kSampleBankAccount;
-    options.addressPhone = kSampleAddressPhone;
-    options.voider = "corvane-ledger";
-    std::string ledger = DefaultLedger();
-    std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            *helped = true;
-            return std::nullopt;
-        }
-        if (arg == "--tax-inclusive") {
-            options.taxInclusive = true;
-            continue;
-        }
-        std::string* target = arg == "--ledger"       ? &ledger
-                              : arg == "--taxcard-db" ? &options.taxCardDatabase
-                              : arg == "--bank"       ? &options.bankAccount
-                              : arg == "--address"    ? &options.addressPhone
-                              : arg == "--voider"     ? &options.voider
-                                                      : nullptr;
-        if (target != nullptr) {
-            if (i + 1 == argc) return UsageError(arg + " needs a value");
-            *target = argv[++i];
-            continue;
-        }
-        if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9'))
-            return UsageError("unknown option: " + arg);
-        words.push_back(arg);
-    }
+    options.bankAccount = arguments->Value("bank").value_or(kSampleBankAccount);
+    options.addressPhone = arguments->Value("address").value_or(kSampleAddressPhone);
+    options.voider = arguments->Value("voider").value_or("corvane-ledger");
+    options.taxCardDatabase = arguments->Value("taxcard-db").value_or("");
+    options.taxInclusive = arguments->Has("tax-inclusive");
+    const std::string ledger = arguments->Value("ledger").value_or(DefaultLedger());
+    const std::vector<std::string>& words = arguments->operands;
     if (words.empty()) return UsageError("missing COMMAND");
     const std::string& command = words[0];
     if (command == "init")

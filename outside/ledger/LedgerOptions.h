@@ -28,8 +28,8 @@ bool IsPostgres(const std::string& connection);
 // The SQLite file a connection string names, or empty.
 std::string SqliteFile(const std::string& connection);
 
-// Parses argv; on a usage error answers nullopt after printing why to stderr.
-// --help prints the usage and answers nullopt with *helped set.
-std::optional<LedgerOptions> ParseOptions(int argc, char** argv, bool* helped);
+// Parses argv. Answers nullopt with *status the exit status when the program
+// is done: after --help or --version (0), or a usage error printed (2).
+std::optional<LedgerOptions> ParseOptions(int argc, char** argv, int* status);
 
 }  // namespace ledger

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "InvoiceBridge.h"
 #include "LedgerDatabase.h"
 #include "LedgerOptions.h"
@@ -16,10 +17,11 @@
 
 namespace {
 
-constexpr int kExitAllTrue = 0;
-constexpr int kExitNotAllTrue = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitUnreachable = 3;
+using corvane::cli::Escaped;
+
+constexpr int kExitAllTrue = corvane::cli::kExitSuccess;
+constexpr int kExitNotAllTrue = corvane::cli::kExitRefused;
+constexpr int kExitUnreachable = corvane::cli::kExitUnreachable;
 
 // The calling thread as a COM apartment for the life of the program.
 class Apartment {
@@ -57,11 +59,19 @@ int List(ledger::LedgerDatabase& database) {
     const std::vector<ledger::InvoiceRow> invoices = database.Invoices();
     std::printf("%6s  %-4s  %-10s  %12s  %10s  %-40s  %s\n", "SBVID", "Type", "Date", "Amount", "Tax",
                 "State", "Customer");
+    int status = kExitAllTrue;
     for (const ledger::InvoiceRow& row : invoices) {
-        std::printf("%6ld  %-4s  %-10s  %12s  %10s  %-40s  %s\n", row.id, row.type.c_str(), row.date.c_str(),
-                    row.amount.c_str(), row.tax.c_str(), State(row).c_str(), row.customer.c_str());
+        // Ledger texts are shown escaped: a control character in a customer's
+        // name must not reach the terminal as a command.
+        const std::string id = row.outOfRangeId.empty() ? std::to_string(row.id) : Escaped(row.outOfRangeId);
+        const std::string state =
+            row.outOfRangeId.empty() ? State(row) : "unusable: SBVID outside the 32-bit range";
+        std::printf("%6s  %-4s  %-10s  %12s  %10s  %-40s  %s\n", id.c_str(), Escaped(row.type).c_str(),
+                    Escaped(row.date).c_str(), row.amount.c_str(), row.tax.c_str(), Escaped(state).c_str(),
+                    Escaped(row.customer).c_str());
+        if (!row.outOfRangeId.empty()) status = kExitNotAllTrue;
     }
-    return kExitAllTrue;
+    return status;
 }
 
 // The records of issues whose number is not yet in the ledger.
@@ -148,9 +158,9 @@ int Run(const ledger::LedgerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool helped = false;
-    const auto options = ledger::ParseOptions(argc, argv, &helped);
-    if (!options) return helped ? kExitAllTrue : kExitUsage;
+    int status = kExitAllTrue;
+    const auto options = ledger::ParseOptions(argc, argv, &status);
+    if (!options) return status;
 
     Apartment apartment;
     if (FAILED(apartment.result())) {

@@ -1,13 +1,16 @@
-// corvane-regsvr [/u] SERVER: registers an in-process server by calling its
-// DllRegisterServer (with /u, unregisters it through DllUnregisterServer) and
-// prints the result.
+// corvane-regsvr [-u] SERVER: registers an in-process server by calling its
+// DllRegisterServer (with -u or /u, unregisters it through
+// DllUnregisterServer) and prints the result.
 //
-// Exit status: 0 success, 1 wrong arguments, 2 COM could not be initialised,
-// 3 the server could not be loaded, 4 it lacks the entry point, 5 the entry
-// point failed.
+// Exit status: the table of every corvane program (CommandLine.h): 0 done,
+// 1 the entry point failed, 2 usage error, 3 COM cannot start or the server
+// cannot be loaded, 4 it lacks the entry point.
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "CommandLine.h"
 
 #include "comdef.h"
 #include "olectl.h"
@@ -15,11 +18,7 @@
 
 namespace {
 
-enum Exit { kSuccess = 0, kArguments = 1, kOle = 2, kLoad = 3, kEntry = 4, kCall = 5 };
-
-bool IsUnregisterFlag(std::string_view arg) {
-    return arg == "/u" || arg == "-u" || arg == "/U" || arg == "-U";
-}
+namespace cli = corvane::cli;
 
 // The error object the failed call left, if any.
 std::string Described() {
@@ -31,37 +30,36 @@ std::string Described() {
     return _bstr_t(description, false).utf8();
 }
 
-constexpr const char* kUsage =
-    "usage: corvane-regsvr [/u] SERVER\n"
-    "Registers the in-process server SERVER (a module path) by calling its DllRegisterServer;\n"
-    "with /u, unregisters it through DllUnregisterServer. The registry file is $CORVANE_REGISTRY,\n"
-    "else $XDG_CONFIG_HOME/corvane/registry, else ~/.config/corvane/registry.\n"
-    "Exit status: 0 success, 1 wrong arguments, 2 COM could not be initialised, 3 the server\n"
-    "could not be loaded, 4 it lacks the entry point, 5 the entry point failed.\n";
+constexpr cli::Option kOptions[] = {
+    {"unregister", 'u', "", "unregister: call DllUnregisterServer (also written /u)"},
+};
+
+constexpr cli::Program kProgram{
+    "corvane-regsvr", "[-u] SERVER",
+    "Registers the in-process server SERVER (a module path; a bare file name means\n"
+    "the file in the current directory) by calling its DllRegisterServer.\n",
+    kOptions,
+    "The registry file is $CORVANE_REGISTRY, else $XDG_CONFIG_HOME/corvane/registry,\n"
+    "else ~/.config/corvane/registry.\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool unregister = false;
-    const char* server = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "/?") {
-            std::fputs(kUsage, stdout);
-            return kSuccess;
-        }
-        if (IsUnregisterFlag(argv[i])) {
+    int status = cli::kExitSuccess;
+    const auto arguments = cli::Parse(kProgram, argc, argv, &status);
+    if (!arguments) return status;
+    // The platform's own spelling of the switch, /u, is an operand here.
+    bool unregister = arguments->Has("unregister");
+    std::vector<std::string> servers;
+    for (const std::string& word : arguments->operands) {
+        if (word == "/u" || word == "/U")
             unregister = true;
-        } else if (!server) {
-            server = argv[i];
-        } else {
-            server = nullptr;
-            break;
-        }
+        else
+            servers.push_back(word);
     }
-    if (!server || !*server) {
-        std::fputs(kUsage, stderr);
-        return kArguments;
-    }
+    if (servers.size() != 1 || servers[0].empty())
+        return cli::UsageError(kProgram, servers.empty() ? "missing SERVER" : "one SERVER at a time");
+    const char* server = servers[0].c_str();
     // A bare file name means the file in the current directory, not a search.
     std::string path = server;
     if (path.find('/') == std::string::npos) path = "./" + path;
@@ -69,27 +67,29 @@ int main(int argc, char** argv) {
     const char* entryName = unregister ? DLLUNREGISTERSERVER_NAME : DLLREGISTERSERVER_NAME;
     HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (FAILED(hr)) {
-        std::fprintf(stderr, "COM could not be initialised: %s\n", HResultDescription(hr));
-        return kOle;
+        return cli::Fail(kProgram, cli::kExitUnreachable,
+                         std::string("COM could not be initialised: ") + HResultDescription(hr));
     }
-    int status = kSuccess;
     HMODULE module = LoadLibrary(path.c_str());
     if (!module) {
-        std::fprintf(stderr, "The module \"%s\" failed to load.\n", server);
-        status = kLoad;
+        std::fprintf(stderr, "corvane-regsvr: The module \"%s\" failed to load.\n", server);
+        status = cli::kExitUnreachable;
     } else {
         auto entry = reinterpret_cast<LPFNREGISTERSERVER>(GetProcAddress(module, entryName));
         if (!entry) {
-            std::fprintf(stderr, "The module \"%s\" was loaded but the entry-point %s was not found.\n",
-                         server, entryName);
-            status = kEntry;
+            std::fprintf(
+                stderr,
+                "corvane-regsvr: The module \"%s\" was loaded but the entry-point %s was not found.\n",
+                server, entryName);
+            status = cli::kExitNoEntry;
         } else if (FAILED(hr = entry())) {
             std::string detail = Described();
-            std::fprintf(
-                stderr, "The module \"%s\" was loaded but the call to %s failed with error code 0x%08X: %s\n",
-                server, entryName, static_cast<unsigned>(hr),
-                detail.empty() ? HResultDescription(hr) : detail.c_str());
-            status = kCall;
+            std::fprintf(stderr,
+                         "corvane-regsvr: The module \"%s\" was loaded but the call to %s failed with error "
+                         "code 0x%08X: %s\n",
+                         server, entryName, static_cast<unsigned>(hr),
+                         detail.empty() ? HResultDescription(hr) : detail.c_str());
+            status = cli::kExitRefused;
         } else {
             std::printf("%s in %s succeeded.\n", entryName, server);
         }

@@ -3,12 +3,14 @@
 //
 //   corvane-taxcard-list [--database PATH] [--month YYYYMM] [--output FILE]
 //
-// Exit status: 0 when the list was written, 1 when the book cannot be read or
-// the list cannot be written, 2 for a usage error.
+// Exit status: the table of every corvane program (CommandLine.h): 0 when the
+// list was written, 1 when the book cannot be read or the list cannot be
+// written, 2 for a usage error.
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
+
+#include "CommandLine.h"
 
 #include "BookLocation.h"
 #include "SalesList.h"
@@ -16,28 +18,26 @@
 
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+namespace cli = corvane::cli;
 
-void PrintUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: corvane-taxcard-list [--database PATH] [--month YYYYMM] [--output FILE]\n"
-                 "\n"
-                 "Writes the invoices of the tax card's book as a fixed-width sales invoice list\n"
-                 "(voided invoices marked \"#\"), lines ending in CR LF.\n"
-                 "\n"
-                 "  --database PATH  the book (default: $CORVANE_TAXCARD_DB, else\n"
-                 "                   $XDG_DATA_HOME/corvane/taxcard.db or\n"
-                 "                   ~/.local/share/corvane/taxcard.db)\n"
-                 "  --month YYYYMM   only the invoices issued in that month (default: all)\n"
-                 "  --output FILE    write the list there (default: standard output)\n");
-}
+constexpr int kExitSuccess = cli::kExitSuccess;
+constexpr int kExitFailed = cli::kExitRefused;
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "corvane-taxcard-list: %s\nTry 'corvane-taxcard-list --help'.\n", message.c_str());
-    return kExitUsage;
-}
+constexpr cli::Option kOptions[] = {
+    {"database", '\0', "PATH",
+     "the book (default: $CORVANE_TAXCARD_DB, else\n$XDG_DATA_HOME/corvane/taxcard.db or\n"
+     "~/.local/share/corvane/taxcard.db)"},
+    {"month", '\0', "YYYYMM", "only the invoices issued in that month (default: all)"},
+    {"output", '\0', "FILE", "write the list there (default: standard output)"},
+};
+
+constexpr cli::Program kProgram{
+    "corvane-taxcard-list",
+    "[OPTIONS]",
+    "Writes the invoices of the tax card's book as a fixed-width sales invoice list\n"
+    "(voided invoices marked \"#\"), lines ending in CR LF.\n",
+    kOptions,
+    {}};
 
 bool IsMonth(const std::string& text) {
     if (text.size() != 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -48,24 +48,16 @@ bool IsMonth(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string database = taxcard::DefaultBookPath();
-    std::string month;
-    std::string output;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            PrintUsage(stdout);
-            return kExitSuccess;
-        }
-        if (option != "--database" && option != "--month" && option != "--output")
-            return UsageError("unknown argument: " + option);
-        if (i + 1 == argc) return UsageError(option + " needs a value");
-        const std::string value = argv[++i];
-        if (option == "--database") database = value;
-        if (option == "--month") month = value;
-        if (option == "--output") output = value;
-    }
-    if (!month.empty() && !IsMonth(month)) return UsageError("--month takes YYYYMM, not " + month);
+    int status = kExitSuccess;
+    const auto arguments = cli::Parse(kProgram, argc, argv, &status);
+    if (!arguments) return status;
+    if (!arguments->operands.empty())
+        return cli::UsageError(kProgram, "unexpected argument: " + arguments->operands[0]);
+    const std::string database = arguments->Value("database").value_or(taxcard::DefaultBookPath());
+    const std::string month = arguments->Value("month").value_or("");
+    const std::string output = arguments->Value("output").value_or("");
+    if (arguments->Has("month") && !IsMonth(month))
+        return cli::UsageError(kProgram, "--month takes YYYYMM, not " + month);
 
     std::string text;
     try {

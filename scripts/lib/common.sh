@@ -14,6 +14,7 @@ CORVANE_PACKAGES=(
   libpq-dev postgresql
   qt6-base-dev fonts-noto-cjk
   time gawk
+  dpkg-dev
   locales
 )
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <adodb.h>
 #include <gtest/gtest.h>
 #include <winreg.h>
 
@@ -172,6 +173,39 @@ TEST_F(LedgerProgramTest, VoidMarksTheLedgerBeforeTheCardIsAsked) {
     EXPECT_EQ(run.out,
               "issue 1006: False "
               "找不到需要保存的发票（可能已经被作废或者已经保存到金税或者不是专用发票），无法保存到金税\n");
+}
+
+TEST_F(LedgerProgramTest, ListEscapesControlCharactersAndReportsABadIdOnItsRowOnly) {
+    for (const ProgramRun& failed : stage_.RegisterServers()) ADD_FAILURE() << failed.Both();
+    ASSERT_EQ(Ledger({"init"}).status, 0);
+    {
+        // Behind the program's back: a customer's name that would clear the
+        // screen, and an invoice id beyond 32 bits.
+        ::setenv("CORVANE_REGISTRY", stage_.Registry().c_str(), 1);
+        ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+        {
+            _ConnectionPtr cn;
+            ASSERT_EQ(cn.CreateInstance(__uuidof(Connection)), S_OK);
+            cn->Open(_bstr_t("Provider=SQLite;Data Source=" + ledger_), "", "", adConnectUnspecified);
+            cn->Execute(
+                _bstr_t("UPDATE Customer SET cCusName = 'Evil' || char(27) || '[2J' || char(10) || 'Co' "
+                        "WHERE cCusCode = (SELECT cCusCode FROM salebillvouch WHERE SBVID = 1001)"),
+                nullptr, adCmdText);
+            cn->Execute(_bstr_t("UPDATE salebillvouch SET SBVID = 4294967296 WHERE SBVID = 1006"), nullptr,
+                        adCmdText);
+        }
+        CoUninitialize();
+    }
+    const ProgramRun run = Ledger({"list"});
+    EXPECT_EQ(run.status, 1) << run.Both();
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 7u) << run.out;  // the heading and every row
+    EXPECT_EQ(lines[1].rfind("  1001", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("Evil\\x1B[2J\\nCo"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2].rfind("  1002", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[6].rfind("4294967296", 0), 0u) << lines[6];
+    EXPECT_NE(lines[6].find("unusable: SBVID outside the 32-bit range"), std::string::npos) << lines[6];
 }
 
 }  // namespace

@@ -50,27 +50,46 @@ TEST_F(DeclareTest, ExitStatusOneWhenTheExportAnswersZero) {
     EXPECT_EQ(run.Both(), "ChangXiaoTaxFile answered 0\n");
 }
 
-TEST_F(DeclareTest, UsageErrorsAndMissingExportsExitTwo) {
+TEST_F(DeclareTest, UsageErrorsExitTwo) {
     const std::string list = samples_ + "sales-list.txt";
     const std::string out = dir_.File("out.txt");
     const std::vector<std::string> cases[] = {
-        {},                                                             // nothing
-        {library_},                                                     // no export
-        {library_, "NoSuchExport", out, list, "0"},                     // unknown export
-        {library_, "ChangXiaoTaxFile", out, list},                      // an argument short
-        {library_, "ChangXiaoTaxFile", out, list, "0", "1"},            // one too many
-        {library_, "ChangXiaoTaxFile", out, list, "zero"},              // not an integer
-        {library_, "ChangXiaoTaxFile", out, list, "4294967296"},        // beyond 32 bits
-        {dir_.File("missing.so"), "ChangXiaoTaxFile", out, list, "0"},  // no library
-        // a library without the export
-        {BuildDir() + "/tests/afx_probe_module.so", "ChangXiaoTaxFile", out, list, "0"},
+        {},                                                       // nothing
+        {library_},                                               // no export
+        {library_, "NoSuchExport", out, list, "0"},               // unknown export
+        {library_, "ChangXiaoTaxFile", out, list},                // an argument short
+        {library_, "ChangXiaoTaxFile", out, list, "0", "1"},      // one too many
+        {library_, "ChangXiaoTaxFile", out, list, "zero"},        // not an integer
+        {library_, "ChangXiaoTaxFile", out, list, "4294967296"},  // beyond 32 bits
+        {"--out", library_, "ChangXiaoTaxFile", out, list, "0"},  // no such option
     };
     for (const std::vector<std::string>& args : cases) {
         const std::string shown = testing::PrintToString(args);
         ProgramRun run = Declare(args);
         EXPECT_EQ(run.status, 2) << shown << "\n" << run.Both();
-        EXPECT_FALSE(run.Both().empty()) << shown;
+        EXPECT_EQ(run.err.rfind("corvane-declare: ", 0), 0u) << shown << "\n" << run.err;
     }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(DeclareTest, ALibraryThatCannotServeHasItsOwnStatusAndReason) {
+    const std::string list = samples_ + "sales-list.txt";
+    const std::string out = dir_.File("out.txt");
+    // Not there: the loader's own reason is shown.
+    const std::string missing = dir_.File("missing.so");
+    ProgramRun run = Declare({missing, "ChangXiaoTaxFile", out, list, "0"});
+    EXPECT_EQ(run.status, 3) << run.Both();
+    EXPECT_EQ(run.err.rfind("corvane-declare: cannot load " + missing + ": ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+    // Not a library at all.
+    run = Declare({list, "ChangXiaoTaxFile", out, list, "0"});
+    EXPECT_EQ(run.status, 3) << run.Both();
+    EXPECT_NE(run.err.find("invalid ELF header"), std::string::npos) << run.err;
+    // A library without the export.
+    const std::string probe = BuildDir() + "/tests/afx_probe_module.so";
+    run = Declare({probe, "ChangXiaoTaxFile", out, list, "0"});
+    EXPECT_EQ(run.status, 4) << run.Both();
+    EXPECT_EQ(run.err, "corvane-declare: " + probe + " has no export ChangXiaoTaxFile\n");
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 

@@ -43,14 +43,29 @@ TEST_F(RegsvrTest, RegistersAndUnregistersTheServer) {
     ASSERT_EQ(0, unregistered.status) << unregistered.Both();
     EXPECT_EQ("DllUnregisterServer in " + server_ + " succeeded.\n", unregistered.Both());
     EXPECT_EQ(std::string::npos, Registry().find('{')) << Registry();
+
+    // The long and short forms of the switch do the same.
+    for (const char* flag : {"--unregister", "-u"}) {
+        ASSERT_EQ(0, Regsvr({server_}).status);
+        ProgramRun run = Regsvr({server_, flag});
+        ASSERT_EQ(0, run.status) << flag << run.Both();
+        EXPECT_EQ(std::string::npos, Registry().find('{')) << flag << Registry();
+    }
 }
 
 TEST_F(RegsvrTest, AnswersEachFailureWithItsStatus) {
-    EXPECT_EQ(1, Regsvr({}).status);
-    EXPECT_EQ(1, Regsvr({"a", "b"}).status);
-    ProgramRun help = Regsvr({"--help"});
+    // Usage errors, among them what used to be taken for a module's name.
+    const std::vector<std::string> mistakes[] = {
+        {}, {"a", "b"}, {"-x", server_}, {"--unregister=1", server_}};
+    for (const std::vector<std::string>& args : mistakes) {
+        ProgramRun run = Regsvr(args);
+        EXPECT_EQ(2, run.status) << testing::PrintToString(args) << run.Both();
+        EXPECT_EQ(0u, run.err.find("corvane-regsvr: ")) << run.err;
+    }
+    ProgramRun help = Regsvr({"-h"});
     EXPECT_EQ(0, help.status);
-    EXPECT_EQ(0u, help.Both().find("usage: corvane-regsvr [/u] SERVER")) << help.Both();
+    EXPECT_EQ(0u, help.Both().find("usage: corvane-regsvr [-u] SERVER")) << help.Both();
+    EXPECT_EQ(std::string::npos, Registry().find('{')) << "nothing registered by a usage error";
     ProgramRun missing = Regsvr({scratch_.File("Missing.so")});
     EXPECT_EQ(3, missing.status);
     EXPECT_NE(std::string::npos, missing.Both().find("failed to load"));
@@ -61,7 +76,7 @@ TEST_F(RegsvrTest, AnswersEachFailureWithItsStatus) {
     const std::string corrupt = "CORVANE REGISTRY 1\ngarbage\n";
     ScratchDir::Write(registry_, corrupt);
     ProgramRun failed = Regsvr({server_});
-    EXPECT_EQ(5, failed.status);
+    EXPECT_EQ(1, failed.status);
     EXPECT_NE(std::string::npos, failed.Both().find("0x80040200")) << failed.Both();  // SELFREG_E_TYPELIB
     EXPECT_NE(std::string::npos, failed.Both().find("registry file is corrupt")) << failed.Both();
     EXPECT_EQ(corrupt, Registry());

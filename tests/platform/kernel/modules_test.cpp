@@ -51,4 +51,37 @@ TEST(KernelModules, FailuresAnswerNull) {
     EXPECT_FALSE(FreeLibrary(nullptr));
 }
 
+std::string SystemText(DWORD code) {
+    char text[512];
+    const DWORD length = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                       code, 0, text, sizeof text, nullptr);
+    return std::string(text, length);
+}
+
+TEST(KernelModules, AFailureLeavesItsCodeAndTheLoadersReason) {
+    EXPECT_EQ(LoadLibrary("NoSuchModule.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    const std::string reason = SystemText(ERROR_MOD_NOT_FOUND);
+    EXPECT_NE(reason.find("NoSuchModule.so"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("No such file or directory"), std::string::npos) << reason;
+
+    EXPECT_EQ(LoadLibrary(""), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    HMODULE module = LoadLibrary("KernelProbe.dll");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(GetProcAddress(module, "NoSuchExport"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    EXPECT_EQ(SystemText(ERROR_PROC_NOT_FOUND), "The specified procedure could not be found.");
+    EXPECT_TRUE(FreeLibrary(module));
+
+    // A buffer too small and a code without a text answer 0.
+    char small[4];
+    EXPECT_EQ(FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_PROC_NOT_FOUND, 0, small, sizeof small,
+                            nullptr),
+              0u);
+    EXPECT_EQ(SystemText(12345), "");
+    SetLastError(0);
+    EXPECT_EQ(GetLastError(), 0u);
+}
+
 }  // namespace
