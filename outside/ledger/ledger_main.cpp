@@ -22,6 +22,7 @@ using corvane::cli::Escaped;
 constexpr int kExitAllTrue = corvane::cli::kExitSuccess;
 constexpr int kExitNotAllTrue = corvane::cli::kExitRefused;
 constexpr int kExitUnreachable = corvane::cli::kExitUnreachable;
+constexpr int kExitUsage = corvane::cli::kExitUsage;
 
 // The calling thread as a COM apartment for the life of the program.
 class Apartment {
