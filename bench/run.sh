@@ -42,9 +42,9 @@ library="$build/export/Corvane.so"
 cleanup() { [ "${CORVANE_BENCH_KEEP:-0}" = 1 ] || rm -f "$data"/*.txt "$data"/*.out; }
 trap cleanup EXIT
 
-# measure NAME COMMAND...: runs the command $runs times (after one warm-up
-# when the command is cheap) and leaves the best wall time (s) and the peak
-# resident memory (KiB) of that run in $best_time and $best_rss.
+# measure N COMMAND...: runs the command N times and leaves the best wall
+# time (s) and the peak resident memory (KiB) of that run in $best_time and
+# $best_rss.
 measure() {
   local n=$1; shift
   best_time=""; best_rss=""

@@ -6,7 +6,25 @@ add_compile_options(-Wall -Wextra)
 # GCC marks some static data of inline functions and templates as unique
 # symbols (STB_GNU_UNIQUE), and the dynamic loader never unloads a module that
 # has one. Modules must unload when their last object is gone, as DLLs do.
-add_compile_options($<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+set(CORVANE_GCC_ONLY_FLAGS -fno-gnu-unique)
+foreach(_flag IN LISTS CORVANE_GCC_ONLY_FLAGS)
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:${_flag}>)
+endforeach()
+
+# clang tools (clang-tidy, clangd) refuse flags that only GCC knows, so they
+# read their own compilation database, clang/compile_commands.json in the
+# build tree: CMake's own without CORVANE_GCC_ONLY_FLAGS, remade whenever
+# CMake rewrites its own.
+string(REPLACE ";" "|" _corvane_drop "${CORVANE_GCC_ONLY_FLAGS}")
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/clang/compile_commands.json"
+  COMMAND "${CMAKE_COMMAND}" "-DIN=${CMAKE_BINARY_DIR}/compile_commands.json"
+          "-DOUT=${CMAKE_BINARY_DIR}/clang/compile_commands.json" "-DDROP=${_corvane_drop}"
+          -P "${CMAKE_CURRENT_LIST_DIR}/ClangDatabase.cmake"
+  DEPENDS "${CMAKE_BINARY_DIR}/compile_commands.json" "${CMAKE_CURRENT_LIST_DIR}/ClangDatabase.cmake"
+  COMMENT "Compilation database for clang tools"
+  VERBATIM)
+add_custom_target(clang-database ALL DEPENDS "${CMAKE_BINARY_DIR}/clang/compile_commands.json")
 if(CORVANE_WERROR)
   add_compile_options(-Werror)
 endif()

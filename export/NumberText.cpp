@@ -31,110 +31,62 @@ BOOL ReadLeadingInt32(const char* pText, std::size_t nLength, std::int32_t* pVal
 
 namespace {
 
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::uint64_t kExactMantissaMax = std::uint64_t{1} << 53;
+// Where the first significant digit of the decimal number [p, end) stands:
+// its value is about 0.d × 10^result. Asked only of a number outside the
+// range of a double, to tell one too large from one too small.
+long DecimalMagnitude(const char* p, const char* end) {
+    constexpr long kBound = 1000000;  // far past any double, and no overflow
+    long nMagnitude = 0;
+    bool bSignificant = false;
+    for (; p < end && IsDigit(*p); ++p) {
+        bSignificant = bSignificant || *p != '0';
+        if (bSignificant && nMagnitude < kBound) ++nMagnitude;
+    }
+    if (p < end && *p == '.') {
+        for (++p; p < end && IsDigit(*p); ++p) {
+            bSignificant = bSignificant || *p != '0';
+            if (!bSignificant && nMagnitude > -kBound) --nMagnitude;
+        }
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool bNegative = p < end && *p == '-';
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        long nExponent = 0;
+        for (; p < end && IsDigit(*p); ++p) {
+            if (nExponent < kBound) nExponent = nExponent * 10 + (*p - '0');
+        }
+        nMagnitude += bNegative ? -nExponent : nExponent;
+    }
+    return nMagnitude;
+}
 
 }  // namespace
 
+// std::from_chars reads the longest decimal number at the start of the text,
+// correctly rounded and without the locale. It takes no '+', and it would
+// also read "inf" and "nan", which are no decimal numbers: the text must
+// start with a digit, or a point and a digit.
+//
+// A reader of our own (an exact path for mantissas of up to 15 digits, this
+// call for the rest) took 141 instructions for an amount such as "-41427.73"
+// where this takes 241 (callgrind, corvane-line-bench). The usual amounts of
+// a list never come here (ListRate reads them a word at a time), so on a
+// 4 MiB sales list from corvane-listgen, where one invoice in fifty is
+// negative, the conversion took 1001 instructions a line against 998: too
+// little for a second reader.
 double ReadLeadingDouble(const char* pText, std::size_t nLength) {
     const char* p = pText;
     const char* end = pText + nLength;
     const bool bNegative = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-')) ++p;
-    const char* pNumber = p;  // from_chars takes no '+', and reads the '-' itself
-
-    // The usual amount: the whole text is digits with at most one point, and
-    // at most 15 digits. Mantissa and power of ten are then exact in a
-    // double, so the quotient is correctly rounded: the value the full
-    // reading below gives.
-    {
-        const char* q = p;
-        std::uint64_t nMantissa = 0;  // wraps past 19 digits, but is used only up to 15
-        for (; q < end && IsDigit(*q); ++q) nMantissa = nMantissa * 10 + static_cast<std::uint64_t>(*q - '0');
-        std::ptrdiff_t nDigits = q - p;
-        std::ptrdiff_t nFraction = 0;
-        if (q < end && *q == '.') {
-            const char* const pFraction = ++q;
-            for (; q < end && IsDigit(*q); ++q)
-                nMantissa = nMantissa * 10 + static_cast<std::uint64_t>(*q - '0');
-            nFraction = q - pFraction;
-            nDigits += nFraction;
-        }
-        if (q == end && nDigits > 0 && nDigits <= 15) {
-            double value = static_cast<double>(nMantissa);
-            if (nFraction > 0) value /= kExactPowersOfTen[nFraction];
-            return bNegative ? -value : value;
-        }
-    }
-
-    // Mantissa: digits, optional point, digits. Its digits are gathered for
-    // the exact fast path below, and where its first significant digit stands
-    // relative to the point is kept for results out of range.
-    long nMagnitude = 0;  // the value is about 0.d * 10^nMagnitude
-    bool bSeenNonZero = false;
-    std::size_t nDigits = 0;
-    std::uint64_t nMantissa = 0;
-    int nMantissaDigits = 0;  // significant digits gathered in nMantissa
-    bool bMantissaExact = true;
-    int nFractionDigits = 0;
-    auto gather = [&](char c) {
-        if (c != '0') bSeenNonZero = true;
-        if (!bSeenNonZero) return;
-        if (nMantissaDigits < 19) {
-            nMantissa = nMantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            ++nMantissaDigits;
-        } else {
-            bMantissaExact = false;
-        }
-    };
-    for (; p < end && IsDigit(*p); ++p, ++nDigits) {
-        gather(*p);
-        if (bSeenNonZero && nMagnitude < 1000000) ++nMagnitude;
-    }
-    if (p < end && *p == '.') {
-        for (++p; p < end && IsDigit(*p); ++p, ++nDigits) {
-            if (*p != '0') bSeenNonZero = true;
-            if (!bSeenNonZero && nMagnitude > -1000000) --nMagnitude;
-            if (bMantissaExact) {
-                gather(*p);
-                ++nFractionDigits;
-            }
-        }
-    }
-    if (nDigits == 0) return 0.0;
-    long nExponent = 0;
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        const char* q = p + 1;
-        bool bExpNegative = false;
-        if (q < end && (*q == '+' || *q == '-')) bExpNegative = *q++ == '-';
-        if (q < end && IsDigit(*q)) {
-            for (; q < end && IsDigit(*q); ++q) {
-                if (nExponent < 1000000) nExponent = nExponent * 10 + (*q - '0');
-            }
-            if (bExpNegative) nExponent = -nExponent;
-            nMagnitude += nExponent;
-            p = q;
-        }
-    }
-
-    // The exact fast path: a mantissa and a power of ten that a double both
-    // holds exactly give a correctly rounded quotient or product, the same
-    // value as the full conversion below.
-    const long nScale = nExponent - nFractionDigits;
-    if (bMantissaExact && nMantissa <= kExactMantissaMax && nScale >= -22 && nScale <= 22) {
-        double value = static_cast<double>(nMantissa);
-        value = nScale < 0 ? value / kExactPowersOfTen[-nScale] : value * kExactPowersOfTen[nScale];
-        return bNegative ? -value : value;
-    }
-
+    const bool bDigitFirst = p < end && (IsDigit(*p) || (*p == '.' && p + 1 < end && IsDigit(p[1])));
+    if (!bDigitFirst) return 0.0;
     double value = 0.0;
-    const char* pFrom = bNegative ? pNumber - 1 : pNumber;
-    std::from_chars_result result = std::from_chars(pFrom, p, value, std::chars_format::general);
+    const std::from_chars_result result =
+        std::from_chars(bNegative ? p - 1 : p, end, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
-        value = nMagnitude > 0 ? HUGE_VAL : 0.0;
+        value = DecimalMagnitude(p, result.ptr) > 0 ? HUGE_VAL : 0.0;
         if (bNegative) value = -value;
     }
     return value;

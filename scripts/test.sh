@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole test suite: installs what is missing, starts a throwaway
+# The whole test suite: installs what is missing, checks the sources'
+# formatting and runs clang-tidy on them (scripts/lint.sh), starts a throwaway
 # PostgreSQL, then configures, builds and runs every test in the optimised
 # and the sanitizer build, and runs each fuzz target briefly on its seeds.
 set -euo pipefail
@@ -13,6 +14,10 @@ need_packages
 if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
   localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
+
+cmake --preset default -S "$CORVANE_ROOT" -DCORVANE_WERROR=ON >/dev/null
+bash scripts/lint.sh
+
 trap pg_stop EXIT
 say "starting PostgreSQL"
 pg_start

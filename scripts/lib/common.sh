@@ -8,7 +8,7 @@ say() { printf '\n== %s\n' "$*"; }
 # The Debian packages that building, testing and running Corvane needs.
 CORVANE_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   libpq-dev postgresql

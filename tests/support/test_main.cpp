@@ -14,7 +14,8 @@
 extern "C" {
 // Read by the sanitizer runtimes at start-up; harmless in a build without them.
 __attribute__((used)) const char* __asan_default_options() {
-    return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1";
+    return "detect_leaks=1:strict_string_checks=1:"
+           "detect_stack_use_after_return=1:check_initialization_order=1";
 }
 __attribute__((used)) const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 __attribute__((used)) const char* __lsan_default_suppressions() {

@@ -133,6 +133,7 @@ bool IsFailure(ExecStatusType status) {
 std::vector<Column> ColumnsOf(const PGresult* result) {
     std::vector<Column> columns;
     int count = PQnfields(result);
+    columns.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) columns.push_back(Column{PQfname(result, i), KindOf(PQftype(result, i))});
     return columns;
 }

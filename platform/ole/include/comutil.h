@@ -63,7 +63,8 @@ public:
     BSTR& GetBSTR() noexcept { return bstr_; }
     // Frees the text and answers the address for an out parameter.
     BSTR* GetAddress() noexcept {
-        Assign(nullptr);
+        SysFreeString(bstr_);
+        bstr_ = nullptr;
         return &bstr_;
     }
     // A new copy for the caller to free.

@@ -1,10 +1,15 @@
 // BSTR: a UTF-16 text with its byte length in the 4 bytes before it and a NUL
 // after it. The allocation starts at the length prefix.
+//
+// Blocks come from the heap and go back to it when freed. The platform keeps
+// freed blocks per thread for reuse; glibc's allocator already does, and a
+// cache of our own measured hardly better: 0.9 % and 1.2 % fewer instructions
+// for the ADO layer's header and lines reads, 1.1 % more for the update, 0.4 %
+// fewer in the bridge's whole SaveBill, and no difference in CPU time.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "bstr_cache.h"
 #include "oleauto.h"
 #include "utf.h"
 
@@ -20,7 +25,7 @@ std::size_t BlockBytes(std::size_t bytes) { return sizeof(std::uint32_t) + bytes
 
 BSTR AllocateBytes(const void* data, std::size_t bytes) {
     if (bytes > kMaxBytes) return nullptr;
-    auto* block = static_cast<unsigned char*>(corvane::ole::AllocateBstrBlock(BlockBytes(bytes)));
+    auto* block = static_cast<unsigned char*>(std::malloc(BlockBytes(bytes)));
     if (!block) return nullptr;
     const std::uint32_t prefix = static_cast<std::uint32_t>(bytes);
     std::memcpy(block, &prefix, sizeof prefix);
@@ -73,8 +78,7 @@ INT STDAPICALLTYPE SysReAllocString(BSTR* pbstr, const OLECHAR* psz) {
 }
 
 void STDAPICALLTYPE SysFreeString(BSTR bstrString) {
-    if (bstrString)
-        corvane::ole::FreeBstrBlock(BlockOf(bstrString), BlockBytes(SysStringByteLen(bstrString)));
+    if (bstrString) std::free(BlockOf(bstrString));
 }
 
 UINT STDAPICALLTYPE SysStringByteLen(BSTR bstr) {

@@ -1,5 +1,6 @@
 #include "datetext.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -9,31 +10,11 @@ namespace corvane::ole {
 
 namespace {
 
-// Days from 1970-01-01 of a proleptic Gregorian date, and back.
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
+using std::chrono::sys_days;
+using std::chrono::year_month_day;
 
-void CivilFromDays(long long z, long long& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp + (mp < 10 ? 3 : -9);
-    y += m <= 2;
-}
-
-// 1899-12-30, day 0 of DATE.
-const long long kEpoch = DaysFromCivil(1899, 12, 30);
+// Day 0 of DATE.
+constexpr sys_days kEpoch{std::chrono::year{1899} / std::chrono::December / 30};
 
 bool ReadNumber(std::string_view text, std::size_t& at, std::size_t digits, unsigned& out) {
     out = 0;
@@ -64,12 +45,10 @@ std::optional<DATE> DateFromText(std::string_view text) {
         if (at < text.size() && (text[at++] != ':' || !ReadNumber(text, at, 2, second))) return std::nullopt;
         if (at != text.size()) return std::nullopt;
     }
-    if (year < 100 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
-    const long long days = DaysFromCivil(year, month, day) - kEpoch;
+    const year_month_day calendar{std::chrono::year{static_cast<int>(year)}, std::chrono::month{month},
+                                  std::chrono::day{day}};
+    if (year < 100 || !calendar.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    const long long days = (sys_days{calendar} - kEpoch).count();
     const double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
     // Before day 0 the fraction still counts forward from midnight.
     return days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
@@ -84,14 +63,15 @@ std::optional<std::string> DateToText(DATE date) {
         seconds -= 86400;
         days += date >= 0 ? 1 : -1;
     }
-    long long year;
-    unsigned month, day;
-    CivilFromDays(days + kEpoch, year, month, day);
+    const year_month_day calendar{kEpoch + std::chrono::days{days}};
+    const int year = static_cast<int>(calendar.year());
+    const unsigned month = static_cast<unsigned>(calendar.month());
+    const unsigned day = static_cast<unsigned>(calendar.day());
     char text[64];
     if (seconds == 0)
-        std::snprintf(text, sizeof text, "%04lld-%02u-%02u", year, month, day);
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", year, month, day);
     else
-        std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02lld:%02lld:%02lld", year, month, day,
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld:%02lld", year, month, day,
                       seconds / 3600, seconds / 60 % 60, seconds % 60);
     return std::string(text);
 }

@@ -178,7 +178,8 @@ HRESULT NumberOf(const VARIANT& v, Number& out, VARTYPE target) {
             out.whole = v.ulVal;
             return S_OK;
         case VT_I1:
-            out.whole = static_cast<signed char>(v.cVal);
+            // A signed byte, whatever the signedness of char.
+            out.whole = static_cast<signed char>(v.cVal);  // NOLINT(bugprone-signed-char-misuse)
             return S_OK;
         case VT_UI1:
             out.whole = v.bVal;
