@@ -30,6 +30,7 @@ protected:
         setenv("CORVANE_REGISTRY", dir_.File("registry").c_str(), 1);
         setenv("CORVANE_TAXCARD_DB", book_.c_str(), 1);
         setenv("CORVANE_TAXCARD_DATE", "2006-01-15", 1);
+        setenv("CORVANE_TAXCARD_CREATE", "1", 1);
         ASSERT_EQ(CallServer("DllRegisterServer"), S_OK);
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
         ASSERT_EQ(card_.CreateInstance(u"TaxCardX.TaxCard"), S_OK);
@@ -203,6 +204,19 @@ TEST_F(TaxCardTest, ABookItCannotOpenIsACardStateError) {
     Put(u"InfoTypeCode", _variant_t(u"1100061140"));
     Call(u"CancelInv");
     EXPECT_EQ(RetCode(), kVoidFailed);
+}
+
+TEST_F(TaxCardTest, MakesNoBookUnlessTheSettingAsks) {
+    unsetenv("CORVANE_TAXCARD_CREATE");
+    ASSERT_EQ(card_.CreateInstance(u"TaxCardX.TaxCard"), S_OK);
+    EXPECT_EQ(IssueSample(), kCardStateBefore);
+    EXPECT_NE(_bstr_t(Get(u"RetMsg")).utf8().find("there is no tax-card book " + book_), std::string::npos)
+        << _bstr_t(Get(u"RetMsg")).utf8();
+    Put(u"InfoNumber", _variant_t(1.0));
+    Put(u"InfoTypeCode", _variant_t(u"1100061140"));
+    Call(u"CancelInv");
+    EXPECT_EQ(RetCode(), kVoidFailed);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("card")));
 }
 
 TEST_F(TaxCardTest, UnregisteringRemovesTheProgId) {
