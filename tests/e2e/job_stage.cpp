@@ -41,6 +41,8 @@ JobStage::JobStage(const std::string& tag) : dir_(tag) {
         {"CORVANE_TAXCARD_DB", TaxCardBook()},
         {"CORVANE_TAXCARD_DATE", kCardDate},
         {"CORVANE_TAXCARD_CREATE", "1"},
+        {"CORVANE_TAXCARD_SCRIPT", std::nullopt},
+        {"CORVANE_TRACE", std::nullopt},
         {"CORVANE_TAXCARD_FIRST_NUMBER", std::nullopt},
         {"CORVANE_LEDGER", std::nullopt},
         {"DISPLAY", std::nullopt},
