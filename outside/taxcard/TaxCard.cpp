@@ -49,7 +49,7 @@ HRESULT ScriptedNumberValue(const std::string& text, VARIANT* value) {
     }
     if (digits) {
         value->vt = VT_R8;
-        value->dblVal = std::stod(text);
+        value->dblVal = std::strtod(text.c_str(), nullptr);  // never throws; too many digits: infinity
         return S_OK;
     }
     value->vt = VT_BSTR;
