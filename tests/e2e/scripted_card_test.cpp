@@ -1,6 +1,7 @@
 // corvane-ledger against every answer a tax card gives when issuing and
 // voiding, its odd ones included, through both editions of the bridge: the
 // card's answers are scripted in the file named by CORVANE_TAXCARD_SCRIPT.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct Edition {
     const char* module;
     bool earlier;
 };
+
+void PrintTo(const Edition& edition, std::ostream* out) { *out << edition.name; }
 
 // One scripted answer and what the ledger prints for it: the bridge's answer,
 // and the card's reason under a refusal that carries a card message.
