@@ -14,6 +14,7 @@
 #include "LedgerStatements.h"
 #include "TaxCardPuts.h"
 #include "ThisEdition.h"
+#include "Trace.h"
 
 using namespace bridge;
 
@@ -21,8 +22,10 @@ STDMETHODIMP clsCorvane::InvalidBill(_Connection** CN, LONG* SBVID, BSTR* errMsg
     if (!OnOwnerThread()) return RPC_E_WRONG_THREAD;
     if (!CN || !SBVID || !errMsg || !result) return E_POINTER;
     InvoiceCall call(*CN, errMsg, result, RollbackFailure::FailsTheCall);
-    return call.Run([this](BSTR* message) { return CheckTaxCard(message); },
-                    [&] { VoidInvoice(call, *SBVID); });
+    const HRESULT hr =
+        call.Run([this](BSTR* message) { return CheckTaxCard(message); }, [&] { VoidInvoice(call, *SBVID); });
+    TraceOutcome(u"InvalidBill", *SBVID, hr, *result, *errMsg);
+    return hr;
 }
 
 void clsCorvane::VoidInvoice(InvoiceCall& call, LONG sbvid) {

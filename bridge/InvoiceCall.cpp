@@ -2,6 +2,7 @@
 
 #include "AutomationError.h"
 #include "BstrText.h"
+#include "Trace.h"
 
 namespace bridge {
 
@@ -31,6 +32,7 @@ HRESULT InvoiceCall::HandleFailure() {
     // Inside the catch block of Run: the failure being handled is current.
     try {
         const _bstr_t description = DescribeCurrentFailure();
+        Trace(u"unexpected failure: ", View(description));
         try {
             if (inTransaction_) {
                 inTransaction_ = false;

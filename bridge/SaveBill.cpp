@@ -13,6 +13,7 @@
 #include "PendingIssues.h"
 #include "TaxCardPuts.h"
 #include "ThisEdition.h"
+#include "Trace.h"
 
 namespace {
 
@@ -72,8 +73,10 @@ STDMETHODIMP clsCorvane::SaveBill(_Connection** CN, LONG* SBVID, BSTR* errMsg, V
     if (!OnOwnerThread()) return RPC_E_WRONG_THREAD;
     if (!CN || !SBVID || !errMsg || !result) return E_POINTER;
     InvoiceCall call(*CN, errMsg, result, RollbackFailure::Ignored);
-    return call.Run([this](BSTR* message) { return CheckTaxCard(message); },
-                    [&] { IssueInvoice(call, *SBVID); });
+    const HRESULT hr = call.Run([this](BSTR* message) { return CheckTaxCard(message); },
+                                [&] { IssueInvoice(call, *SBVID); });
+    TraceOutcome(u"SaveBill", *SBVID, hr, *result, *errMsg);
+    return hr;
 }
 
 void clsCorvane::IssueInvoice(InvoiceCall& call, LONG sbvid) {

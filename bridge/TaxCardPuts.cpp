@@ -6,6 +6,7 @@
 #include "AutomationError.h"
 #include "BstrText.h"
 #include "LedgerText.h"
+#include "Trace.h"
 
 namespace bridge {
 namespace {
@@ -99,6 +100,7 @@ _variant_t ReadTaxCard(IDispatch* taxCard, const OLECHAR* property) {
 
 std::optional<TaxCardAnswer> ReadAnswer(IDispatch* taxCard, std::span<const TaxCardAnswer> answers) {
     const _variant_t retCode = ReadTaxCard(taxCard, u"RetCode");
+    TraceTaxCardValue(u"RetCode", retCode);
     _variant_t code;
     if (FAILED(VariantChangeType(&code, &retCode, 0, VT_R8))) return std::nullopt;
     return FindAnswer(answers, code.dblVal);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ExportTrace.h"
+
 namespace {
 
 // The body hands out room for records in pieces of this size.
@@ -90,7 +92,12 @@ void CListConversion::EndRecords() {
 
 BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& conversion) {
     CFile list;
-    if (!list.Open(lpszInFile, CFile::modeRead | CFile::shareExclusive)) return FALSE;
+    CFileException error;
+    if (!list.Open(lpszInFile, CFile::modeRead | CFile::shareExclusive, &error)) {
+        ExportTrace("cannot open the list \"%s\": %s", TraceText(lpszInFile),
+                    static_cast<LPCSTR>(error.GetErrorMessage()));
+        return FALSE;
+    }
 
     // The buffer holds [0, nFill) of the list, lines not yet taken start at
     // nPos; LIST_LINE_SLACK bytes after it let the scan look past a line's end.
@@ -124,6 +131,10 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& con
     }
     buffer.reset();
     list.Close();
-    return WriteDeclarationFile(lpszOutFile, conversion.GetKind(), conversion.GetPeriodDate(),
-                                conversion.GetBody(), TRUE);
+    if (!WriteDeclarationFile(lpszOutFile, conversion.GetKind(), conversion.GetPeriodDate(),
+                              conversion.GetBody(), TRUE)) {
+        ExportTrace("cannot write the declaration \"%s\"", TraceText(lpszOutFile));
+        return FALSE;
+    }
+    return TRUE;
 }

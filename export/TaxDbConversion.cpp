@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "DlgKprq.h"
+#include "ExportTrace.h"
 
 namespace {
 
@@ -40,10 +41,18 @@ private:
 // and unloaded right after the call.
 BOOL RunRdFile(LPCSTR lpszDbCopy, LPCSTR lpszTxtFile) {
     CLoadedLibrary tabini("Tabini.dll");
-    if (tabini.GetHandle() == nullptr) return FALSE;
+    if (tabini.GetHandle() == nullptr) {
+        ExportTrace("cannot load Tabini.dll");
+        return FALSE;
+    }
     PFN_RDFILE pfnRdFile = (PFN_RDFILE)GetProcAddress(tabini.GetHandle(), "RdFile");
-    if (pfnRdFile == nullptr) return FALSE;
-    return pfnRdFile(lpszDbCopy, lpszTxtFile) == 0;
+    if (pfnRdFile == nullptr) {
+        ExportTrace("Tabini.dll has no RdFile");
+        return FALSE;
+    }
+    const int nResult = pfnRdFile(lpszDbCopy, lpszTxtFile);
+    if (nResult != 0) ExportTrace("RdFile(\"%s\", \"%s\") answered %d", lpszDbCopy, lpszTxtFile, nResult);
+    return nResult == 0;
 }
 
 // Column 2 of the record: the field padded on the left with "0" to eight
@@ -99,12 +108,18 @@ CString WorkDirectoryOf(LPCSTR lpszOutFile) {
 }
 
 BOOL ConvertTaxDbFile(LPCSTR lpszOutFile, LPCSTR lpszDbFile, LPCSTR lpszStartDate, LPCSTR lpszEndDate) {
-    if (lpszOutFile == nullptr || lpszDbFile == nullptr) return FALSE;
+    if (lpszOutFile == nullptr || lpszDbFile == nullptr) {
+        ExportTrace("no declaration or database path given");
+        return FALSE;
+    }
     const CString strWorkDir = WorkDirectoryOf(lpszOutFile);
     const CString strDbCopy = strWorkDir + PATH_SEPARATOR "cv.db";
     const CString strTxtFile = strWorkDir + PATH_SEPARATOR "cv.txt";
 
-    if (!CopyFile(lpszDbFile, strDbCopy, FALSE)) return FALSE;
+    if (!CopyFile(lpszDbFile, strDbCopy, FALSE)) {
+        ExportTrace("cannot copy the database \"%s\" to \"%s\"", lpszDbFile, static_cast<LPCSTR>(strDbCopy));
+        return FALSE;
+    }
     if (!RunRdFile(strDbCopy, strTxtFile)) return FALSE;
 
     // The user confirms the range only once RdFile has answered. A dialog
@@ -113,11 +128,18 @@ BOOL ConvertTaxDbFile(LPCSTR lpszOutFile, LPCSTR lpszDbFile, LPCSTR lpszStartDat
     CDlgKprq dlg(pApp != nullptr ? pApp->m_pMainWnd : nullptr);
     dlg.m_strStart = lpszStartDate;
     dlg.m_strEnd = lpszEndDate;
-    dlg.DoModal();
+    const int nDialog = static_cast<int>(dlg.DoModal());
+    ExportTrace("invoice dates %s to %s (the dialog answered %d)", static_cast<LPCSTR>(dlg.m_strStart),
+                static_cast<LPCSTR>(dlg.m_strEnd), nDialog);
 
     CTaxDbConversion conversion(dlg.m_strStart, dlg.m_strEnd);
     CStdioFile text;
-    if (!text.Open(strTxtFile, CFile::modeRead | CFile::shareExclusive | CFile::typeText)) return FALSE;
+    CFileException error;
+    if (!text.Open(strTxtFile, CFile::modeRead | CFile::shareExclusive | CFile::typeText, &error)) {
+        ExportTrace("cannot read the comma text \"%s\": %s", static_cast<LPCSTR>(strTxtFile),
+                    static_cast<LPCSTR>(error.GetErrorMessage()));
+        return FALSE;
+    }
     CString strLine;
     while (text.ReadString(strLine)) {
         conversion.AddLine(strLine, static_cast<std::size_t>(strLine.GetLength()));
@@ -126,6 +148,7 @@ BOOL ConvertTaxDbFile(LPCSTR lpszOutFile, LPCSTR lpszDbFile, LPCSTR lpszStartDat
 
     if (!WriteDeclarationFile(lpszOutFile, DECLARATION_SALES, conversion.GetPeriodDate(),
                               conversion.GetBody())) {
+        ExportTrace("cannot write the declaration \"%s\"", lpszOutFile);
         return FALSE;
     }
     DeleteFile(strTxtFile);

@@ -31,6 +31,7 @@ mkdir -p "$out/declarations"
 # card's book; the ledger is named on each command line.
 export CORVANE_REGISTRY="$out/registry"
 export CORVANE_TAXCARD_DB="$out/taxcard.db"
+export CORVANE_TAXCARD_CREATE=1  # the first issue makes the card's book
 unset CORVANE_TAXCARD_DATE CORVANE_TAXCARD_FIRST_NUMBER CORVANE_LEDGER
 ledger_db="$out/ledger.db"
 bin="$build/bin"

@@ -24,7 +24,7 @@ class Statement;
 
 class SqliteDb {
 public:
-    enum class Mode { kReadOnly, kReadWriteCreate };
+    enum class Mode { kReadOnly, kReadWrite, kReadWriteCreate };
 
     // Throws BookError when the file cannot be opened in that mode.
     SqliteDb(const std::string& path, Mode mode);

@@ -1,9 +1,11 @@
 #include "TaxCard.h"
 
 #include <comdef.h>
+#include <windows.h>
 
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 #include <variant>
 
 #include "BookLocation.h"
@@ -25,6 +27,55 @@ long FirstNumberFromEnvironment() {
     return ec == std::errc() && stop == end && value >= kFirstNumber && value <= kLastNumber ? value
                                                                                              : kFirstNumber;
 }
+
+bool CreateBookFromEnvironment() {
+    const char* text = std::getenv(kCreateBookSetting);
+    return text != nullptr && std::string_view(text) == "1";
+}
+
+std::string ScriptPathFromEnvironment() {
+    const char* text = std::getenv(kScriptSetting);
+    return text != nullptr ? text : "";
+}
+
+// A scripted InfoNumber: a whole number of up to nine digits as VT_I4, a
+// longer one as VT_R8, any other text as VT_BSTR.
+HRESULT ScriptedNumberValue(const std::string& text, VARIANT* value) {
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    if (digits && text.size() <= 9) {
+        value->vt = VT_I4;
+        value->lVal = std::stol(text);
+        return S_OK;
+    }
+    if (digits) {
+        value->vt = VT_R8;
+        value->dblVal = std::strtod(text.c_str(), nullptr);  // never throws; too many digits: infinity
+        return S_OK;
+    }
+    value->vt = VT_BSTR;
+    value->bstrVal = SysAllocStringFromUTF8(text.data(), static_cast<INT>(text.size()));
+    return value->bstrVal != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+// A scripted answer of InfoNumber or InfoTypeCode.
+HRESULT ScriptedValueOut(const ScriptedValue& scripted, bool number, VARIANT* value) {
+    VariantInit(value);
+    switch (scripted.kind) {
+        case ScriptedValue::Kind::kNull:
+            value->vt = VT_NULL;
+            return S_OK;
+        case ScriptedValue::Kind::kEmpty:
+            return S_OK;
+        case ScriptedValue::Kind::kText:
+            break;
+    }
+    if (number) return ScriptedNumberValue(scripted.text, value);
+    value->vt = VT_BSTR;
+    value->bstrVal = SysAllocStringFromUTF8(scripted.text.data(), static_cast<INT>(scripted.text.size()));
+    return value->bstrVal != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+void TraceLine(const std::string& text) { OutputDebugString(("TaxCardX: " + text).c_str()); }
 
 std::string IssueDateFromEnvironment() {
     const char* text = std::getenv("CORVANE_TAXCARD_DATE");
@@ -61,13 +112,46 @@ HRESULT ReturnText(const std::string& utf8, BSTR* out) {
 TaxCard::TaxCard()
     : databasePath_(DefaultBookPath()),
       firstNumber_(FirstNumberFromEnvironment()),
-      issueDate_(IssueDateFromEnvironment()) {}
+      issueDate_(IssueDateFromEnvironment()),
+      bookCreation_(CreateBookFromEnvironment() ? BookCreation::kCreateWhenMissing
+                                                : BookCreation::kExistingOnly),
+      scriptPath_(ScriptPathFromEnvironment()) {}
 
 std::string TaxCard::WorkingDate() const { return issueDate_.empty() ? Today() : issueDate_; }
 
-void TaxCard::Answer(long retCode, std::string message) {
+void TaxCard::Answer(const char* member, long retCode, std::string message) {
     retCode_ = retCode;
     retMsg_ = std::move(message);
+    TraceLine(std::string(member) + " answered RetCode " + std::to_string(retCode) + ": " + retMsg_);
+}
+
+bool TaxCard::AnswerFromScript(const char16_t* member, HRESULT* hr) {
+    if (scriptPath_.empty()) return false;
+    try {
+        const std::string name = _bstr_t(member).utf8();
+        ScriptedAnswer answer;
+        try {
+            if (!TakeScriptedAnswer(scriptPath_, name, &answer)) return false;
+        } catch (const ScriptError& error) {
+            TraceLine(name + " cannot use its script: " + error.what());
+            *hr = MemberError(E_INVALIDARG, member, u"应答脚本无法使用：", _bstr_t(error.what()));
+            return true;
+        }
+        if (answer.isError) {
+            TraceLine(name + " fails as scripted: " + answer.line);
+            *hr = SetErrorInfoText(answer.error, u"TaxCardX.TaxCard", _bstr_t(answer.description));
+            return true;
+        }
+        if (name == "Invoice") {
+            scriptedNumber_ = answer.infoNumber;
+            scriptedTypeCode_ = answer.infoTypeCode;
+        }
+        Answer(name.c_str(), answer.retCode, "应答脚本：" + answer.line);
+        *hr = S_OK;
+    } catch (...) {
+        *hr = MemberError(E_OUTOFMEMORY, member, u"内存不足");
+    }
+    return true;
 }
 
 // --- the invoice under construction ------------------------------------------------
@@ -153,18 +237,22 @@ STDMETHODIMP TaxCard::AddInvList() {
 STDMETHODIMP TaxCard::Invoice() {
     infoNumber_ = 0;
     infoTypeCode_.clear();
+    scriptedNumber_.reset();
+    scriptedTypeCode_.reset();
     try {
+        HRESULT scripted = S_OK;
+        if (AnswerFromScript(u"Invoice", &scripted)) return scripted;
         const auto checked = CheckInvoice(draft_);
         if (const auto* refusal = std::get_if<Refusal>(&checked)) {
-            Answer(refusal->retCode, refusal->reason);
+            Answer("Invoice", refusal->retCode, refusal->reason);
             return S_OK;
         }
         const std::string date = WorkingDate();
         std::optional<TaxCardBook> book;
         try {
-            book.emplace(TaxCardBook::OpenForWriting(databasePath_));
+            book.emplace(TaxCardBook::OpenForWriting(databasePath_, bookCreation_));
         } catch (const BookError& error) {
-            Answer(kCardStateBefore, std::string("金税卡数据库无法打开：") + error.what());
+            Answer("Invoice", kCardStateBefore, std::string("金税卡数据库无法打开：") + error.what());
             return S_OK;
         }
         try {
@@ -172,11 +260,12 @@ STDMETHODIMP TaxCard::Invoice() {
                 book->Issue(draft_, std::get<AcceptedInvoice>(checked), date, firstNumber_);
             infoNumber_ = issued.number;
             infoTypeCode_ = issued.typeCode;
-            Answer(kIssued, "开票成功");
+            Answer("Invoice", kIssued, "开票成功");
+            TraceLine("issued " + infoTypeCode_ + " " + std::to_string(infoNumber_) + " on " + date);
         } catch (const NumbersUsedUpError& error) {
-            Answer(kIssueFailed, std::string("发票号码已用完：") + error.what());
+            Answer("Invoice", kIssueFailed, std::string("发票号码已用完：") + error.what());
         } catch (const BookError& error) {
-            Answer(kIssueCallFailed, std::string("发票无法记入金税卡数据库：") + error.what());
+            Answer("Invoice", kIssueCallFailed, std::string("发票无法记入金税卡数据库：") + error.what());
         }
     } catch (const std::bad_alloc&) {
         return MemberError(E_OUTOFMEMORY, u"Invoice", u"内存不足");
@@ -188,26 +277,28 @@ STDMETHODIMP TaxCard::Invoice() {
 // number and type code name an invoice alone, so InfoKind is not compared.
 STDMETHODIMP TaxCard::CancelInv() {
     try {
+        HRESULT scripted = S_OK;
+        if (AnswerFromScript(u"CancelInv", &scripted)) return scripted;
         const std::string date = WorkingDate();
         if (infoNumber_ < kFirstNumber || infoNumber_ > kLastNumber || infoTypeCode_.empty()) {
-            Answer(kNotInMonthBook, "当月发票库中没有这张发票");
+            Answer("CancelInv", kNotInMonthBook, "当月发票库中没有这张发票");
             return S_OK;
         }
         try {
-            TaxCardBook book = TaxCardBook::OpenForWriting(databasePath_);
+            TaxCardBook book = TaxCardBook::OpenForWriting(databasePath_, bookCreation_);
             switch (book.Void(infoTypeCode_, infoNumber_, date)) {
                 case VoidOutcome::kNotInMonthBook:
-                    Answer(kNotInMonthBook, "当月发票库中没有这张发票");
+                    Answer("CancelInv", kNotInMonthBook, "当月发票库中没有这张发票");
                     break;
                 case VoidOutcome::kAlreadyVoided:
-                    Answer(kAlreadyVoided, "该发票已经作废");
+                    Answer("CancelInv", kAlreadyVoided, "该发票已经作废");
                     break;
                 case VoidOutcome::kVoided:
-                    Answer(kVoided, "作废成功");
+                    Answer("CancelInv", kVoided, "作废成功");
                     break;
             }
         } catch (const BookError& error) {
-            Answer(kVoidFailed, std::string("金税卡数据库无法写入：") + error.what());
+            Answer("CancelInv", kVoidFailed, std::string("金税卡数据库无法写入：") + error.what());
         }
     } catch (const std::bad_alloc&) {
         return MemberError(E_OUTOFMEMORY, u"CancelInv", u"内存不足");
@@ -225,6 +316,7 @@ STDMETHODIMP TaxCard::get_RetMsg(BSTR* value) { return ReturnText(retMsg_, value
 
 STDMETHODIMP TaxCard::get_InfoNumber(VARIANT* value) {
     if (value == nullptr) return E_POINTER;
+    if (scriptedNumber_) return ScriptedValueOut(*scriptedNumber_, true, value);
     VariantInit(value);
     value->vt = VT_I4;
     value->lVal = infoNumber_;
@@ -246,6 +338,7 @@ STDMETHODIMP TaxCard::put_InfoNumber(VARIANT value) {
 
 STDMETHODIMP TaxCard::get_InfoTypeCode(VARIANT* value) {
     if (value == nullptr) return E_POINTER;
+    if (scriptedTypeCode_) return ScriptedValueOut(*scriptedTypeCode_, false, value);
     VariantInit(value);
     BSTR text = nullptr;
     HRESULT hr = ReturnText(infoTypeCode_, &text);

@@ -8,15 +8,23 @@
 //                 default CORVANE_TAXCARD_FIRST_NUMBER, else 1
 //   IssueDate     YYYY-MM-DD the card issues and voids on; default
 //                 CORVANE_TAXCARD_DATE, else empty: today's date
+// and, from the environment only, CORVANE_TAXCARD_SCRIPT: a file of scripted
+// answers (AnswerScript.h) taken before the card's own work; and
+// CORVANE_TAXCARD_CREATE=1: a missing book
+// is made at the first Invoice or CancelInv (otherwise they answer that
+// there is none).
 #pragma once
 
 #include <comobject.h>
 #include <typelibdata.h>
 
+#include <optional>
 #include <string>
 
+#include "AnswerScript.h"
 #include "ITaxCard.h"
 #include "InvoiceDraft.h"
+#include "TaxCardBook.h"
 
 namespace taxcard {
 
@@ -68,12 +76,19 @@ public:
 private:
     // The date the card works on now.
     std::string WorkingDate() const;
-    void Answer(long retCode, std::string message);
+    // Answers in RetCode and RetMsg, and says so in the trace.
+    void Answer(const char* member, long retCode, std::string message);
+    // Gives member's next scripted answer, if the script holds one: true when
+    // it has answered, in RetCode or as the error in *hr.
+    bool AnswerFromScript(const char16_t* member, HRESULT* hr);
 
     InvoiceDraft draft_;
     DraftLine line_;  // the line between InvListInit and AddInvList
 
     long retCode_ = 0;
+    // What a scripted Invoice answered in place of infoNumber_ and infoTypeCode_.
+    std::optional<ScriptedValue> scriptedNumber_;
+    std::optional<ScriptedValue> scriptedTypeCode_;
     std::string retMsg_;
     long infoNumber_ = 0;  // issued, or put to name the invoice to void
     std::string infoTypeCode_;
@@ -81,6 +96,8 @@ private:
     std::string databasePath_;
     long firstNumber_ = 1;
     std::string issueDate_;  // empty: today
+    BookCreation bookCreation_;
+    std::string scriptPath_;  // empty: nothing scripted
 };
 
 }  // namespace taxcard

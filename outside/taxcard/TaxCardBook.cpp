@@ -71,7 +71,21 @@ std::string TypeCodeFor(int kind, std::string_view issueDate) {
     return "1100" + std::string(year) + "11" + (kind == kSpecialInvoice ? "40" : "20");
 }
 
-TaxCardBook TaxCardBook::OpenForWriting(const std::string& path, const std::string& cardTaxCode) {
+TaxCardBook TaxCardBook::OpenForWriting(const std::string& path, BookCreation creation,
+                                        const std::string& cardTaxCode) {
+    if (creation == BookCreation::kExistingOnly) {
+        std::error_code error;
+        const bool missing = !std::filesystem::exists(path, error) && !error;
+        if (missing || (!error && std::filesystem::is_regular_file(path, error) &&
+                        std::filesystem::file_size(path, error) == 0 && !error)) {
+            throw BookError("there is no tax-card book " + path + " (" + kCreateBookSetting +
+                            "=1 makes a new one)");
+        }
+        // Opened without SQLite's create flag: a file removed meanwhile is not made anew.
+        TaxCardBook book(SqliteDb(path, SqliteDb::Mode::kReadWrite));
+        book.CheckOrCreateSchema(nullptr);
+        return book;
+    }
     const std::filesystem::path directory = std::filesystem::path(path).parent_path();
     std::error_code ignored;  // a directory that cannot be made fails the open below, with its reason
     if (!directory.empty()) std::filesystem::create_directories(directory, ignored);

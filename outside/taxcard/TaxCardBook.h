@@ -84,13 +84,22 @@ struct BookLine {
     std::string tax;
 };
 
+// The setting (an environment variable of the card) that lets the card make a
+// new book where none is.
+inline constexpr const char* kCreateBookSetting = "CORVANE_TAXCARD_CREATE";
+
+// Whether opening a book for writing may make a new one. A mistyped path must
+// not quietly start a second book whose numbering begins again at 1.
+enum class BookCreation { kExistingOnly, kCreateWhenMissing };
+
 class TaxCardBook {
 public:
-    // Opens the book for issuing and voiding; a missing or empty file becomes
-    // a new book of the taxpayer cardTaxCode (its directory is made too).
-    // Throws BookError, or ForeignBookError for another program's database
-    // (which is then left untouched).
-    static TaxCardBook OpenForWriting(const std::string& path,
+    // Opens the book for issuing and voiding. With kCreateWhenMissing a
+    // missing or empty file becomes a new book of the taxpayer cardTaxCode
+    // (its directory is made too); with kExistingOnly it is refused with a
+    // BookError that says so. Throws BookError, or ForeignBookError for
+    // another program's database (which is then left untouched).
+    static TaxCardBook OpenForWriting(const std::string& path, BookCreation creation,
                                       const std::string& cardTaxCode = kDefaultCardTaxCode);
     // Opens an existing book without changing it. Throws as above.
     static TaxCardBook OpenForReading(const std::string& path);

@@ -1,5 +1,7 @@
 #include "VariantValues.h"
 
+#include <windows.h>
+
 #include <comdef.h>
 #include <comobject.h>
 
@@ -45,6 +47,7 @@ HRESULT Converted(const VARIANT& value, const char16_t* member, VARTYPE vt, cons
 HRESULT MemberError(HRESULT hr, const char16_t* member, const char16_t* what, const char16_t* detail) {
     try {
         const _bstr_t description = _bstr_t(member) + _bstr_t(u"：") + _bstr_t(what) + _bstr_t(detail);
+        OutputDebugStringW(_bstr_t(u"TaxCardX: refused with an automation error: ") + description);
         return SetErrorInfoText(hr, kSource, description);
     } catch (...) {
         return SetErrorInfoText(hr, kSource, member);

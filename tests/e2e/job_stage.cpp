@@ -40,6 +40,9 @@ JobStage::JobStage(const std::string& tag) : dir_(tag) {
         {"CORVANE_REGISTRY", Registry()},
         {"CORVANE_TAXCARD_DB", TaxCardBook()},
         {"CORVANE_TAXCARD_DATE", kCardDate},
+        {"CORVANE_TAXCARD_CREATE", "1"},
+        {"CORVANE_TAXCARD_SCRIPT", std::nullopt},
+        {"CORVANE_TRACE", std::nullopt},
         {"CORVANE_TAXCARD_FIRST_NUMBER", std::nullopt},
         {"CORVANE_LEDGER", std::nullopt},
         {"DISPLAY", std::nullopt},
@@ -52,9 +55,10 @@ JobStage::JobStage(const std::string& tag) : dir_(tag) {
     };
 }
 
-std::vector<ProgramRun> JobStage::RegisterServers() const {
+std::vector<ProgramRun> JobStage::RegisterServers(const std::string& bridge) const {
     std::vector<ProgramRun> failed;
-    for (const char* server : {"/lib/libcorvane_ado.so", "/bridge/Corvane.so", "/outside/TaxCardX.so"}) {
+    for (const std::string& server :
+         {std::string("/lib/libcorvane_ado.so"), bridge, std::string("/outside/TaxCardX.so")}) {
         ProgramRun run = Program("corvane-regsvr", {BuildDir() + server});
         if (run.status != 0) failed.push_back(run);
     }

@@ -25,9 +25,9 @@ public:
     std::string TaxCardBook() const { return dir_.File("card/taxcard.db"); }
     std::string DeclarationDir() const { return dir_.File("declarations"); }
 
-    // corvane-regsvr for the ADO layer, the bridge and the tax-card simulator;
-    // answers the runs that failed.
-    std::vector<ProgramRun> RegisterServers() const;
+    // corvane-regsvr for the ADO layer, the bridge (the module under the build
+    // tree) and the tax-card simulator; answers the runs that failed.
+    std::vector<ProgramRun> RegisterServers(const std::string& bridge = "/bridge/Corvane.so") const;
 
     ProgramRun Program(const std::string& name, const std::vector<std::string>& args) const;
     ProgramRun Ledger(const std::string& ledger, const std::vector<std::string>& args) const;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "job_stage.h"
+#include "scratch_dir.h"
 #include "test_env.h"
 
 namespace corvane::test {
@@ -206,6 +207,48 @@ TEST_F(LedgerProgramTest, ListEscapesControlCharactersAndReportsABadIdOnItsRowOn
     EXPECT_EQ(lines[2].rfind("  1002", 0), 0u) << lines[2];
     EXPECT_EQ(lines[6].rfind("4294967296", 0), 0u) << lines[6];
     EXPECT_NE(lines[6].find("unusable: SBVID outside the 32-bit range"), std::string::npos) << lines[6];
+}
+
+TEST_F(LedgerProgramTest, AMistypedCardBookIsRefusedNotMade) {
+    for (const ProgramRun& failed : stage_.RegisterServers()) ADD_FAILURE() << failed.Both();
+    ASSERT_EQ(Ledger({"init"}).status, 0);
+    stage_.environment()["CORVANE_TAXCARD_CREATE"] = std::nullopt;
+    const std::string typo = stage_.dir().File("card/taxcrad.db");
+    const ProgramRun run = Ledger({"--taxcard-db", typo, "issue", "1001"});
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.Both();
+    EXPECT_EQ(lines[0], "issue 1001: False 金税:开票前金税卡状态错");
+    EXPECT_EQ(lines[1], "    TaxCardX: 金税卡数据库无法打开：there is no tax-card book " + typo +
+                            " (CORVANE_TAXCARD_CREATE=1 makes a new one)");
+    EXPECT_FALSE(std::filesystem::exists(typo));
+}
+
+TEST_F(LedgerProgramTest, TheTraceSaysWhyWithoutChangingAnAnswer) {
+    for (const ProgramRun& failed : stage_.RegisterServers()) ADD_FAILURE() << failed.Both();
+    ASSERT_EQ(Ledger({"init"}).status, 0);
+    const std::string trace = stage_.dir().File("trace.log");
+    stage_.environment()["CORVANE_TRACE"] = trace;
+
+    ProgramRun run = Ledger({"issue", "1004"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.out).at(0), "issue 1004: False 金税:开票金额不正确");
+    run = stage_.Declare("ChangJinTaxFile", {stage_.dir().File("missing/purchase.txt"),
+                                             SourceDir() + "/samples/purchase-list.txt", "0"});
+    EXPECT_EQ(run.status, 1) << run.Both();
+    EXPECT_EQ(run.out, "ChangJinTaxFile answered 0\n");
+
+    const std::string written = ScratchDir::Read(trace);
+    for (const std::string& line : {
+             std::string("TaxCardX: Invoice answered RetCode 4005: 第1行："),
+             std::string("clsCorvane: the tax card's RetCode is 4005\n"),
+             std::string("clsCorvane: SaveBill 1004: False 金税:开票金额不正确\n"),
+             "Corvane: cannot write the declaration \"" + stage_.dir().File("missing/purchase.txt") + "\"\n",
+             std::string("Corvane: ChangJinTaxFile(\""),
+         }) {
+        EXPECT_NE(written.find(line), std::string::npos) << line << " not in\n" << written;
+    }
+    EXPECT_EQ(Lines(written).size(), 5u) << written;
 }
 
 }  // namespace

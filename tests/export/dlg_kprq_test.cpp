@@ -3,11 +3,13 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +244,33 @@ TEST_F(DlgKprqTest, TheTemplateGivesSixControlsInDialogUnits) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(driver.AllStepsRun());
+}
+
+TEST_F(DlgKprqTest, ChinesePickersShowThePlatformsLongDateWhole) {
+    TestApplication app;
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    CDlgKprq dlg;
+    dlg.m_strStart = "20060101";
+    dlg.m_strEnd = "20061231";  // the widest date of the year
+    ModalDriver driver;
+    driver.OnDialog([](QWidget* w) {
+        for (const auto& [id, text] :
+             {std::pair{IDC_KPRQ_START, "2006年1月1日"}, {IDC_KPRQ_END, "2006年12月31日"}}) {
+            QDateTimeEdit* picker = ModalDriver::Picker(w, id);
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->displayFormat(), QString::fromUtf8("yyyy年M月d日"));
+            auto* edit = picker->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->text(), QString::fromUtf8(text));
+            // The text fits the picker the template sizes at 70 dialog units.
+            EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width())
+                << text << " in " << edit->contentsRect().width() << " pixels";
+        }
+        ClickOK(w);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    QLocale::setDefault(previous);
 }
 
 TEST_F(DlgKprqTest, TheTemplateIsFoundOnlyWhileTheLibrarysModuleIsCurrent) {

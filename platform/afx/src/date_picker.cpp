@@ -6,6 +6,19 @@
 #include "date_picker.h"
 #include "widgets.h"
 
+namespace {
+
+// The platform's date formats. Its long date for Chinese is "yyyy年M月d日",
+// without the weekday that the toolkit's long format adds: a picker sized in
+// the template for the platform's text could not show the toolkit's.
+QString PlatformDateFormat(const QLocale& locale, QLocale::FormatType format) {
+    if (format == QLocale::LongFormat && locale.language() == QLocale::Chinese)
+        return QString::fromUtf8("yyyy年M月d日");
+    return locale.dateFormat(format);
+}
+
+}  // namespace
+
 QWidget* AfxCreateDatePicker(QWidget* pParent, DWORD dwStyle) {
     auto* picker = new QDateTimeEdit(pParent);
     // The picker holds the local date and time as plain fields: no time zone
@@ -15,7 +28,7 @@ QWidget* AfxCreateDatePicker(QWidget* pParent, DWORD dwStyle) {
     // it is shown and given back as the nearest end of the range.
     picker->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));
     QLocale::FormatType format = (dwStyle & DTS_LONGDATEFORMAT) ? QLocale::LongFormat : QLocale::ShortFormat;
-    picker->setDisplayFormat(QLocale().dateFormat(format));
+    picker->setDisplayFormat(PlatformDateFormat(QLocale(), format));
     picker->setCalendarPopup(!(dwStyle & DTS_UPDOWN));
     return picker;
 }

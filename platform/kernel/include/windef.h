@@ -20,6 +20,9 @@ typedef CHAR TCHAR;
 typedef LPCSTR LPCTSTR;
 typedef LPSTR LPTSTR;
 typedef const void* LPCVOID;
+// Wide characters are UTF-16 code units, as OLECHAR is.
+typedef char16_t WCHAR;
+typedef const WCHAR* LPCWSTR;
 
 #ifndef TRUE
 #define TRUE 1

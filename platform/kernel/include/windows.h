@@ -2,5 +2,6 @@
 #pragma once
 
 #include "windef.h"
+#include "debugapi.h"
 #include "winbase.h"
 #include "winnls.h"

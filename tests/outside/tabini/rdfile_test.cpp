@@ -20,6 +20,7 @@
 namespace {
 
 using corvane::test::ScratchDir;
+using taxcard::BookCreation;
 using taxcard::TaxCardBook;
 
 using RdFileProc = int(WINAPI*)(LPCSTR, LPCSTR);
@@ -38,7 +39,7 @@ protected:
 
     // Issues the sample invoice on date for a client with taxCode; voids it when asked.
     void Issue(const std::string& date, const std::string& taxCode, bool voided) {
-        TaxCardBook book = TaxCardBook::OpenForWriting(book_);
+        TaxCardBook book = TaxCardBook::OpenForWriting(book_, BookCreation::kCreateWhenMissing);
         taxcard::InvoiceDraft draft = taxcard::test::SampleDraft();
         draft.kind = taxCode.empty() ? taxcard::kOrdinaryInvoice : taxcard::kSpecialInvoice;
         draft.clientTaxCode = taxCode;
@@ -99,7 +100,7 @@ TEST_F(RdFileTest, WritesEveryInvoiceAsEightFields) {
 }
 
 TEST_F(RdFileTest, AnEmptyBookGivesAnEmptyText) {
-    TaxCardBook::OpenForWriting(book_);
+    TaxCardBook::OpenForWriting(book_, BookCreation::kCreateWhenMissing);
     ASSERT_EQ(rdFile_(book_.c_str(), text_.c_str()), TABINI_OK);
     EXPECT_EQ(ScratchDir::Read(text_), "");
 }

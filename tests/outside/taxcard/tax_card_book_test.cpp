@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "sample_invoice.h"
@@ -35,7 +37,8 @@ TEST(TaxCardBookTest, TypeCodeNamesRegionYearAndKind) {
 
 TEST(TaxCardBookTest, NumbersEachTypeCodeFromItsStart) {
     ScratchDir dir("taxcard-book");
-    TaxCardBook book = TaxCardBook::OpenForWriting(dir.File("card/book.db"));  // the directory is made
+    TaxCardBook book = TaxCardBook::OpenForWriting(
+        dir.File("card/book.db"), BookCreation::kCreateWhenMissing);  // the directory is made
     EXPECT_EQ(IssueSample(book, "2006-01-15", 500).number, 500);
     EXPECT_EQ(IssueSample(book, "2006-01-15", 500).number, 501);
     // Another kind and another year are other rolls.
@@ -50,7 +53,7 @@ TEST(TaxCardBookTest, NumbersEachTypeCodeFromItsStart) {
 
 TEST(TaxCardBookTest, RefusesToGoPastEightDigits) {
     ScratchDir dir("taxcard-book");
-    TaxCardBook book = TaxCardBook::OpenForWriting(dir.File("book.db"));
+    TaxCardBook book = TaxCardBook::OpenForWriting(dir.File("book.db"), BookCreation::kCreateWhenMissing);
     EXPECT_EQ(IssueSample(book, "2006-01-15", kLastNumber).number, kLastNumber);
     EXPECT_THROW(IssueSample(book, "2006-01-15", kLastNumber), NumbersUsedUpError);
     EXPECT_EQ(book.Invoices().size(), 1u);  // nothing recorded by the refused issue
@@ -60,7 +63,7 @@ TEST(TaxCardBookTest, KeepsEveryInvoiceWithItsLines) {
     ScratchDir dir("taxcard-book");
     const std::string path = dir.File("book.db");
     {
-        TaxCardBook book = TaxCardBook::OpenForWriting(path);
+        TaxCardBook book = TaxCardBook::OpenForWriting(path, BookCreation::kCreateWhenMissing);
         IssueSample(book, "2006-01-20");
         IssueSample(book, "2006-01-15");
     }
@@ -89,7 +92,7 @@ TEST(TaxCardBookTest, KeepsEveryInvoiceWithItsLines) {
 
 TEST(TaxCardBookTest, VoidsOnlyInvoicesOfTheCurrentMonthAndOnlyOnce) {
     ScratchDir dir("taxcard-book");
-    TaxCardBook book = TaxCardBook::OpenForWriting(dir.File("book.db"));
+    TaxCardBook book = TaxCardBook::OpenForWriting(dir.File("book.db"), BookCreation::kCreateWhenMissing);
     const IssuedNumber january = IssueSample(book, "2006-01-31");
     EXPECT_EQ(book.Void(january.typeCode, january.number, "2006-02-01"), VoidOutcome::kNotInMonthBook);
     EXPECT_EQ(book.Void(january.typeCode, january.number + 1, "2006-01-31"), VoidOutcome::kNotInMonthBook);
@@ -106,27 +109,54 @@ TEST(TaxCardBookTest, LeavesOtherDatabasesAndFilesAlone) {
     const std::string foreign = dir.File("other.db");
     RunSql(foreign, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine');");
     const std::string before = ScratchDir::Read(foreign);
-    EXPECT_THROW(TaxCardBook::OpenForWriting(foreign), ForeignBookError);
+    EXPECT_THROW(TaxCardBook::OpenForWriting(foreign, BookCreation::kCreateWhenMissing), ForeignBookError);
     EXPECT_THROW(TaxCardBook::OpenForReading(foreign), ForeignBookError);
     EXPECT_EQ(ScratchDir::Read(foreign), before);
 
     const std::string text = dir.File("list.txt");
     ScratchDir::Write(text, "this is no database, but text long enough to fill a header page\n");
-    EXPECT_THROW(TaxCardBook::OpenForWriting(text), BookError);
+    EXPECT_THROW(TaxCardBook::OpenForWriting(text, BookCreation::kCreateWhenMissing), BookError);
     EXPECT_THROW(TaxCardBook::OpenForReading(dir.File("missing.db")), BookError);
 
     // An empty file is no book to read, but becomes one when written to.
     const std::string empty = dir.File("empty.db");
     ScratchDir::Write(empty, "");
     EXPECT_THROW(TaxCardBook::OpenForReading(empty), ForeignBookError);
-    TaxCardBook book = TaxCardBook::OpenForWriting(empty);
+    TaxCardBook book = TaxCardBook::OpenForWriting(empty, BookCreation::kCreateWhenMissing);
     EXPECT_TRUE(book.Invoices().empty());
+}
+
+TEST(TaxCardBookTest, MakesANewBookOnlyWhenAskedTo) {
+    ScratchDir dir("taxcard-book");
+    const std::string missing = dir.File("mistyped/book.db");
+    const std::string empty = dir.File("empty.db");
+    ScratchDir::Write(empty, "");
+    for (const std::string& path : {missing, empty}) {
+        try {
+            TaxCardBook::OpenForWriting(path, BookCreation::kExistingOnly);
+            ADD_FAILURE() << path << " was opened";
+        } catch (const BookError& error) {
+            EXPECT_NE(std::string(error.what()).find("CORVANE_TAXCARD_CREATE=1"), std::string::npos)
+                << error.what();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("mistyped")));
+    EXPECT_EQ(ScratchDir::Read(empty), "");
+
+    // An existing book is opened and numbers on.
+    const std::string path = dir.File("book.db");
+    {
+        TaxCardBook made = TaxCardBook::OpenForWriting(path, BookCreation::kCreateWhenMissing);
+        IssueSample(made, "2006-01-15");
+    }
+    TaxCardBook book = TaxCardBook::OpenForWriting(path, BookCreation::kExistingOnly);
+    EXPECT_EQ(IssueSample(book, "2006-01-15").number, 2);
 }
 
 TEST(TaxCardBookTest, RefusesABookOfAnotherLayout) {
     ScratchDir dir("taxcard-book");
     const std::string path = dir.File("book.db");
-    TaxCardBook::OpenForWriting(path);
+    TaxCardBook::OpenForWriting(path, BookCreation::kCreateWhenMissing);
     RunSql(path, "PRAGMA user_version = 7;");
     EXPECT_THROW(TaxCardBook::OpenForReading(path), ForeignBookError);
 }

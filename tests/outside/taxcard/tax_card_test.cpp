@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@ protected:
         setenv("CORVANE_REGISTRY", dir_.File("registry").c_str(), 1);
         setenv("CORVANE_TAXCARD_DB", book_.c_str(), 1);
         setenv("CORVANE_TAXCARD_DATE", "2006-01-15", 1);
+        setenv("CORVANE_TAXCARD_CREATE", "1", 1);
+        unsetenv("CORVANE_TAXCARD_SCRIPT");
         ASSERT_EQ(CallServer("DllRegisterServer"), S_OK);
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
         ASSERT_EQ(card_.CreateInstance(u"TaxCardX.TaxCard"), S_OK);
@@ -203,6 +206,75 @@ TEST_F(TaxCardTest, ABookItCannotOpenIsACardStateError) {
     Put(u"InfoTypeCode", _variant_t(u"1100061140"));
     Call(u"CancelInv");
     EXPECT_EQ(RetCode(), kVoidFailed);
+}
+
+TEST_F(TaxCardTest, ScriptedAnswersTakeThePlaceOfItsOwnWork) {
+    const std::string script = dir_.File("script.txt");
+    ScratchDir::Write(script,
+                      "Invoice 4011 InfoNumber=1234567890 InfoTypeCode=110024114099\n"
+                      "Invoice 4011 InfoNumber=12A InfoTypeCode=null\n"
+                      "Invoice 4013\n"
+                      "CancelInv error 0x80004005 金税卡忙\n");
+    setenv("CORVANE_TAXCARD_SCRIPT", script.c_str(), 1);
+    ASSERT_EQ(card_.CreateInstance(u"TaxCardX.TaxCard"), S_OK);
+
+    // Nothing is checked: an invoice without lines is "issued" as scripted.
+    PutHeader();
+    Call(u"Invoice");
+    EXPECT_EQ(RetCode(), kIssued);
+    _variant_t number = Get(u"InfoNumber");
+    EXPECT_EQ(number.vt, VT_R8);  // beyond nine digits
+    EXPECT_EQ(static_cast<double>(number), 1234567890.0);
+    EXPECT_EQ(_bstr_t(Get(u"InfoTypeCode")), _bstr_t(u"110024114099"));
+    EXPECT_EQ(_bstr_t(Get(u"RetMsg")).utf8(),
+              "应答脚本：Invoice 4011 InfoNumber=1234567890 InfoTypeCode=110024114099");
+
+    Call(u"Invoice");
+    number = Get(u"InfoNumber");
+    EXPECT_EQ(number.vt, VT_BSTR);
+    EXPECT_EQ(_bstr_t(number), _bstr_t(u"12A"));
+    EXPECT_EQ(Get(u"InfoTypeCode").vt, VT_NULL);
+
+    Call(u"Invoice");
+    EXPECT_EQ(RetCode(), 4013);
+    EXPECT_EQ(static_cast<LONG>(Get(u"InfoNumber")), 0);
+
+    try {
+        Call(u"CancelInv");
+        ADD_FAILURE() << "CancelInv did not fail";
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), E_FAIL);
+        EXPECT_EQ(error.Description().utf8(), "金税卡忙");
+    }
+    EXPECT_EQ(ScratchDir::Read(script), "");
+    EXPECT_FALSE(std::filesystem::exists(book_)) << "a scripted answer never reaches the book";
+
+    // The script used up, the card works as usual again.
+    EXPECT_EQ(IssueSample(), kIssued);
+
+    ScratchDir::Write(script, "Invoice 4011 InfoNumber\n");
+    try {
+        Call(u"Invoice");
+        ADD_FAILURE() << "a script it cannot read was taken";
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), E_INVALIDARG);
+        EXPECT_NE(error.Description().utf8().find("answer script " + script + ", line 1: "),
+                  std::string::npos)
+            << error.Description().utf8();
+    }
+}
+
+TEST_F(TaxCardTest, MakesNoBookUnlessTheSettingAsks) {
+    unsetenv("CORVANE_TAXCARD_CREATE");
+    ASSERT_EQ(card_.CreateInstance(u"TaxCardX.TaxCard"), S_OK);
+    EXPECT_EQ(IssueSample(), kCardStateBefore);
+    EXPECT_NE(_bstr_t(Get(u"RetMsg")).utf8().find("there is no tax-card book " + book_), std::string::npos)
+        << _bstr_t(Get(u"RetMsg")).utf8();
+    Put(u"InfoNumber", _variant_t(1.0));
+    Put(u"InfoTypeCode", _variant_t(u"1100061140"));
+    Call(u"CancelInv");
+    EXPECT_EQ(RetCode(), kVoidFailed);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("card")));
 }
 
 TEST_F(TaxCardTest, UnregisteringRemovesTheProgId) {

@@ -1,0 +1,133 @@
+// OutputDebugString: on the platform, text for an attached debugger. Here
+// each call becomes one line, with the time and the process id in front,
+// written where CORVANE_TRACE says: appended to the file it names, or to
+// standard error for "-". Unset or empty, the text goes nowhere.
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "debugapi.h"
+
+namespace {
+
+constexpr const char* kTraceVariable = "CORVANE_TRACE";
+
+void WriteAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t written = ::write(fd, p, n);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        p += written;
+        n -= static_cast<std::size_t>(written);
+    }
+}
+
+// "2026-12-12T21:57:13.123Z [4711] ": when and who, so that the lines of
+// several processes in one file can be told apart.
+std::string LinePrefix() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm utc{};
+    gmtime_r(&now.tv_sec, &utc);
+    char prefix[128];
+    std::snprintf(prefix, sizeof prefix, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ [%ld] ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, now.tv_nsec / 1000000,
+                  static_cast<long>(::getpid()));
+    return prefix;
+}
+
+// One event, one line: line breaks and other control characters inside the
+// text are written as escapes; a final line break is dropped.
+void AppendEscaped(std::string& line, std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if (byte < 0x20 && c != '\t') {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            line += escape;
+        } else {
+            line += c;
+        }
+    }
+}
+
+void EmitLine(std::string_view text) noexcept {
+    const char* target = std::getenv(kTraceVariable);
+    if (target == nullptr || *target == '\0') return;
+    try {
+        std::string line = LinePrefix();
+        AppendEscaped(line, text);
+        line += '\n';
+        // One write per line: appends of several processes do not interleave.
+        if (std::string_view(target) == "-") {
+            WriteAll(STDERR_FILENO, line.data(), line.size());
+            return;
+        }
+        const int fd = ::open(target, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) return;
+        WriteAll(fd, line.data(), line.size());
+        ::close(fd);
+    } catch (...) {
+        // Out of memory: the line is lost, the caller goes on.
+    }
+}
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf8Of(LPCWSTR text) {
+    std::string out;
+    for (const WCHAR* p = text; *p != 0; ++p) {
+        char32_t c = *p;
+        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void WINAPI OutputDebugStringA(LPCSTR lpOutputString) {
+    if (lpOutputString != nullptr) EmitLine(lpOutputString);
+}
+
+void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) {
+    if (lpOutputString == nullptr) return;
+    const char* target = std::getenv(kTraceVariable);
+    if (target == nullptr || *target == '\0') return;  // nothing to convert for
+    try {
+        EmitLine(Utf8Of(lpOutputString));
+    } catch (...) {
+        // Out of memory: the line is lost.
+    }
+}
