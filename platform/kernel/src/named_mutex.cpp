@@ -56,10 +56,13 @@ HANDLE WINAPI CreateMutex(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCSTR lpNa
     auto* mutex = new NamedMutex;
     mutex->fd =
         UniqueFd(::open(LockFileOf(dir, lpName).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!mutex->fd.valid() || (bInitialOwner && !TryLock(*mutex, true))) {
+    if (!mutex->fd.valid()) {
         delete mutex;
         return nullptr;
     }
+    // As on the platform, asking for ownership never waits: a mutex another
+    // owns is opened without it.
+    if (bInitialOwner) TryLock(*mutex, false);
     return mutex;
 }
 
