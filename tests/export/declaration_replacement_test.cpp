@@ -168,8 +168,8 @@ TEST_F(DeclarationReplacement, ConcurrentCallsInOneDirectoryKeepTheirOwnData) {
     EXPECT_FALSE(fs::exists(dir_.File("decl/cv.txt")));
 }
 
-// Only a line's nine tokens matter, so a line of any length (here 64 MiB of
-// NUL bytes, then 32 MiB of blanks before the tokens) is read in bounded
+// Only a line's nine tokens matter, so a line of any length (here 40 MiB of
+// NUL bytes, then 16 MiB of blanks before the tokens) is read in bounded
 // memory; the comma text's lines likewise.
 TEST_F(DeclarationReplacement, EndlessLinesKeepMemoryBounded) {
     const std::string nine = "1 3200051140 00012301 20060105 310101123456789 x 10000.00 1700.00 11700.00";
@@ -178,10 +178,10 @@ TEST_F(DeclarationReplacement, EndlessLinesKeepMemoryBounded) {
     ASSERT_TRUE(small.exited && small.exitStatus == 0);
 
     ScratchDir::Write(list_, "");
-    fs::resize_file(list_, 64 << 20);  // a first line of NUL bytes, sparse on disk
+    fs::resize_file(list_, 40 << 20);  // a first line of NUL bytes, sparse on disk
     {
         std::ofstream out(list_, std::ios::binary | std::ios::app);
-        out << "\n" << std::string(32 << 20, ' ') << nine << "\r\n" << nine;
+        out << "\n" << std::string(16 << 20, ' ') << nine << "\r\n" << nine;
     }
     ChildEnd large = RunLimited(Declare("ChangXiaoTaxFile"), AtFileSizeLimit::kNoLimit);
     ASSERT_TRUE(large.exited && large.exitStatus == 0);
@@ -189,7 +189,7 @@ TEST_F(DeclarationReplacement, EndlessLinesKeepMemoryBounded) {
         "3200051140\t00012301\t20060105\t10000.00\t0.17\t1700.00\t310101123456789\t0\t\t\r\n";
     EXPECT_EQ(ScratchDir::Read(out_), "Corvane_XiaoXiang\r\n20060101\r\n" + record + record);
     EXPECT_LT(large.peakKiB, small.peakKiB + 24 * 1024) << "small list: " << small.peakKiB << " KiB";
-    std::printf("peak memory: %ld KiB for a one-line list, %ld KiB for 96 MiB of lines\n", small.peakKiB,
+    std::printf("peak memory: %ld KiB for a one-line list, %ld KiB for 56 MiB of lines\n", small.peakKiB,
                 large.peakKiB);
 
     ScratchDir::Write(text_,

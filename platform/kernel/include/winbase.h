@@ -62,8 +62,9 @@ DWORD WINAPI GetFullPathName(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuf
 #define WAIT_FAILED 0xFFFFFFFF
 
 // Opens the named mutex lpName, shared by every process of this user that
-// opens the same name, creating it when it does not exist yet; owned at once
-// when bInitialOwner. lpMutexAttributes is not used. nullptr on failure.
+// opens the same name, creating it when it does not exist yet; with
+// bInitialOwner owned at once when nobody owns it (never waiting).
+// lpMutexAttributes is not used. nullptr on failure.
 HANDLE WINAPI CreateMutex(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCSTR lpName);
 
 // Waits until the mutex is free and takes it: WAIT_OBJECT_0; WAIT_TIMEOUT
