@@ -59,3 +59,12 @@ BOOL ScanCommaLine(const char* pLine, std::size_t nLength, COMMA_ROW& row);
 // stored in nLength. FALSE when the completed date (large numbers give long
 // texts) does not fit the field's 23 bytes: the field is then unchanged.
 BOOL NormalizeDashedDate(char (&szDate)[COMMA_FIELD_SIZE], int& nLength);
+
+// Shortens the start of a line that has not ended yet to at most
+// COMMA_SHORT_LINE bytes that, followed by the rest of the line, scan the
+// same: separator runs become one comma, a text keeps one byte more than any
+// field may have, the integer keeps its sign and whether it is zero, and
+// nothing after a NUL or after the integer counts. Answers the new length.
+// A reader keeps memory bounded this way whatever a line's length.
+#define COMMA_SHORT_LINE (COMMA_TEXT_FIELDS * (COMMA_FIELD_SIZE + 1) + 8)
+std::size_t ShortenCommaLine(char* pLine, std::size_t nLength);

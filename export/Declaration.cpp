@@ -1,5 +1,7 @@
 #include "Declaration.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,22 +18,29 @@ LPCSTR HeaderText(DECLARATION_KIND nKind) {
     return nKind == DECLARATION_PURCHASE ? "Corvane_JinXiang" : "Corvane_XiaoXiang";
 }
 
-// Removes what was written of a declaration that could not be completed.
-void RemovePartialFile(LPCSTR lpszOutFile) {
-    try {
-        CFile::Remove(lpszOutFile);
-    } catch (const CFileException&) {
-        // Already gone, or the directory forbids it: nothing more can be done.
-    }
+// Creates the temporary file that the declaration is written to first: a
+// new name in the declaration's own directory (so that it can be renamed
+// over the declaration), named like no declaration ("cvd....TMP").
+BOOL CreateTemporaryBeside(LPCSTR lpszOutFile, char (&szTemp)[MAX_PATH]) {
+    char szDir[MAX_PATH];
+    LPSTR pFilePart = nullptr;
+    const DWORD nFull = GetFullPathName(lpszOutFile, MAX_PATH, szDir, &pFilePart);
+    if (nFull == 0 || nFull >= MAX_PATH || pFilePart == nullptr) return FALSE;
+    *pFilePart = '\0';  // the directory, with its separator
+    return GetTempFileName(szDir, "cvd", 0, szTemp) != 0;
 }
 
 }  // namespace
 
 BOOL WriteDeclarationFile(LPCSTR lpszOutFile, DECLARATION_KIND nKind, LPCSTR lpszPeriodDate, CMemFile& body,
                           BOOL bBodyCrLf) {
+    if (lpszOutFile == nullptr) return FALSE;
+    char szTemp[MAX_PATH];
+    if (!CreateTemporaryBeside(lpszOutFile, szTemp)) return FALSE;
     CStdioFile file;
-    if (!file.Open(lpszOutFile, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
-                                    (bBodyCrLf ? CFile::typeBinary : CFile::typeText))) {
+    if (!file.Open(szTemp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
+                               (bBodyCrLf ? CFile::typeBinary : CFile::typeText))) {
+        DeleteFile(szTemp);
         return FALSE;
     }
     try {
@@ -49,15 +58,24 @@ BOOL WriteDeclarationFile(LPCSTR lpszOutFile, DECLARATION_KIND nKind, LPCSTR lps
         void* pBody = nullptr;
         std::size_t nBody = body.GetBufferPtr(CMemFile::bufferRead, body.GetLength(), &pBody);
         if (nBody > 0) file.Write(pBody, nBody);
+        // The file's own buffer, then the system's: all of it on disk before it
+        // takes the declaration's name.
+        file.Flush();
+        file.CFile::Flush();
         file.Close();
     } catch (const CFileException&) {
         file.Abort();
-        RemovePartialFile(lpszOutFile);
+        DeleteFile(szTemp);
         return FALSE;
     } catch (...) {
         file.Abort();
-        RemovePartialFile(lpszOutFile);
+        DeleteFile(szTemp);
         throw;
+    }
+    // Only a complete declaration replaces the previous one, in one step.
+    if (!MoveFileEx(szTemp, lpszOutFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFile(szTemp);
+        return FALSE;
     }
     return TRUE;
 }

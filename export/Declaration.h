@@ -23,11 +23,13 @@ int FormatPeriodLine(const char* pDate, int nDate, char (&szLine)[PERIOD_LINE_SI
 // text mode, which makes each "\n" CR LF; one built with CR LF already
 // (bBodyCrLf) is written as it is, sparing the translating copy.
 //
-// FALSE when the file cannot be created or opened for writing (missing
-// directory, no right to write, held by another with exclusive access); an
-// existing file of that name then keeps its content. Once the file is
-// open it is cut to zero length; when writing or closing it then fails (a
-// full disk), it is removed again, so that no truncated declaration is left
-// for the declaration client to import as complete, and the answer is FALSE.
+// The declaration is written to a new file in the same directory ("cvd"
+// and a number, ".TMP": no name a declaration would have), flushed to disk
+// and only then renamed over lpszOutFile, so that whatever happens the
+// declaration client finds the previous declaration or the complete new one.
+// FALSE when it cannot be written: the directory is missing or not writable,
+// the disk is full, lpszOutFile is a directory or a device, or another holds
+// it with exclusive access; the temporary file is removed again and an
+// existing file of that name keeps its content.
 BOOL WriteDeclarationFile(LPCSTR lpszOutFile, DECLARATION_KIND nKind, LPCSTR lpszPeriodDate, CMemFile& body,
                           BOOL bBodyCrLf = FALSE);

@@ -14,8 +14,9 @@ constexpr std::size_t kRecordRoom = 256 * 1024;
 
 // The list is read in pieces of this size, small enough to stay in the
 // processor's cache while its lines are scanned and large enough that the
-// calls to the OS cost little. A line longer than the buffer grows it.
+// calls to the OS cost little. A line longer than the buffer is shortened.
 constexpr std::size_t kListPiece = 256 * 1024;
+static_assert(LIST_SHORT_LINE < kListPiece);
 
 }  // namespace
 
@@ -101,7 +102,7 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& con
 
     // The buffer holds [0, nFill) of the list, lines not yet taken start at
     // nPos; LIST_LINE_SLACK bytes after it let the scan look past a line's end.
-    std::size_t nSize = kListPiece;
+    const std::size_t nSize = kListPiece;
     auto buffer = std::make_unique<char[]>(nSize + LIST_LINE_SLACK);
     std::size_t nFill = 0;
     std::size_t nPos = 0;
@@ -114,13 +115,11 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& con
             break;
         }
         // Keep the start of the line that the buffer cut, and read on after it.
-        const std::size_t nKeep = nFill - nPos;
+        std::size_t nKeep = nFill - nPos;
         if (nKeep == nSize) {
-            const std::size_t nGrown = nSize * 2;
-            auto grown = std::make_unique<char[]>(nGrown + LIST_LINE_SLACK);
-            std::memcpy(grown.get(), buffer.get(), nKeep);
-            buffer = std::move(grown);
-            nSize = nGrown;
+            // One line fills the buffer: only what can still become one of its
+            // nine tokens is kept, so that memory stays bounded however long it is.
+            nKeep = ShortenListLine(buffer.get(), nKeep);
         } else if (nKeep > 0) {
             std::memmove(buffer.get(), buffer.get() + nPos, nKeep);
         }

@@ -411,3 +411,30 @@ std::size_t ScanPaddedListLines(const char* pText, std::size_t nLength, IListLin
     }
     return nLine;
 }
+
+std::size_t ShortenListLine(char* pLine, std::size_t nLength) {
+    constexpr std::size_t nRunMax = LIST_TOKEN_COUNT * 23;  // all nine tokens from one run
+    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t nOut = 0;
+    int nRuns = 0;
+    std::size_t i = 0;
+    while (i < nLength) {
+        if (pLine[i] == '\0') {
+            pLine[nOut++] = '\0';  // the line ends here for the scan
+            break;
+        }
+        if (isSpace(pLine[i])) {
+            while (i < nLength && isSpace(pLine[i])) ++i;
+            pLine[nOut++] = ' ';
+            if (nRuns == LIST_TOKEN_COUNT) break;  // nine runs give all nine tokens
+            continue;
+        }
+        const std::size_t nStart = i;
+        while (i < nLength && pLine[i] != '\0' && !isSpace(pLine[i])) ++i;
+        const std::size_t nKeep = std::min(i - nStart, nRunMax);
+        std::memmove(pLine + nOut, pLine + nStart, nKeep);
+        nOut += nKeep;
+        ++nRuns;
+    }
+    return nOut;
+}

@@ -86,3 +86,12 @@ std::size_t ScanPaddedListLines(const char* pText, std::size_t nLength, IListLin
 // processor has (the default) or with 16-byte ones everywhere; both find the
 // same tokens, which the tests check.
 void UseWideListScan(bool bWide);
+
+// Shortens the start of a line that has not ended yet (no LF in it) to at
+// most LIST_SHORT_LINE bytes that, followed by the rest of the line, give the
+// same nine tokens: white-space runs become one blank, a run of other bytes
+// keeps the most that nine tokens can take, nothing after a NUL or after the
+// ninth run counts. Answers the new length. A reader keeps memory bounded
+// this way whatever a line's length.
+#define LIST_SHORT_LINE (LIST_TOKEN_COUNT * (LIST_TOKEN_COUNT * 23 + 1) + 1)
+std::size_t ShortenListLine(char* pLine, std::size_t nLength);

@@ -3,7 +3,9 @@
 #include <mbstring.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "DlgKprq.h"
 #include "ExportTrace.h"
@@ -55,6 +57,43 @@ BOOL RunRdFile(LPCSTR lpszDbCopy, LPCSTR lpszTxtFile) {
     return nResult == 0;
 }
 
+// Holds the work directory's named mutex: one for every spelling of the
+// directory's full path (letters in either case), so that calls in other
+// processes that use the same scratch files wait for each other.
+class CWorkDirectoryLock {
+public:
+    explicit CWorkDirectoryLock(LPCSTR lpszWorkDir) {
+        char szFull[MAX_PATH];
+        const DWORD nFull = GetFullPathName(lpszWorkDir, MAX_PATH, szFull, nullptr);
+        if (nFull == 0 || nFull >= MAX_PATH) return;
+        // FNV-1a over the path, ASCII letters folded, as the mutex's name.
+        unsigned long long nHash = 14695981039346656037ULL;
+        for (const char* p = szFull; *p != '\0'; ++p) {
+            char c = *p;
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            nHash = (nHash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        }
+        char szName[64];
+        std::snprintf(szName, sizeof szName, "Local\\Corvane.ChangXiaoTaxDb.%016llX", nHash);
+        m_hMutex = CreateMutex(nullptr, FALSE, szName);
+        if (m_hMutex == nullptr) return;
+        // An abandoned mutex (its owner died) is owned all the same.
+        const DWORD nWait = WaitForSingleObject(m_hMutex, INFINITE);
+        m_bHeld = nWait == WAIT_OBJECT_0 || nWait == WAIT_ABANDONED;
+    }
+    ~CWorkDirectoryLock() {
+        if (m_bHeld) ReleaseMutex(m_hMutex);
+        if (m_hMutex != nullptr) CloseHandle(m_hMutex);
+    }
+    CWorkDirectoryLock(const CWorkDirectoryLock&) = delete;
+    CWorkDirectoryLock& operator=(const CWorkDirectoryLock&) = delete;
+    BOOL IsHeld() const { return m_bHeld; }
+
+private:
+    HANDLE m_hMutex = nullptr;
+    BOOL m_bHeld = FALSE;
+};
+
 // Column 2 of the record: the field padded on the left with "0" to eight
 // characters; a longer field is written whole.
 char* PutZeroFilled(char* p, const char* pField, int nField) {
@@ -66,6 +105,38 @@ char* PutZeroFilled(char* p, const char* pField, int nField) {
 char* PutField(char* p, const COMMA_ROW& row, COMMA_FIELD nField) {
     std::memcpy(p, row.szField[nField], static_cast<std::size_t>(row.nLength[nField]));
     return p + row.nLength[nField];
+}
+
+// Hands each line of the comma text (read in text mode, so without its
+// CR LF) to the conversion. A line longer than the buffer is shortened to
+// what its scan can still use, so that memory stays bounded.
+void ReadCommaLines(CStdioFile& text, CTaxDbConversion& conversion) {
+    const std::size_t nSize = 64 * 1024;
+    static_assert(COMMA_SHORT_LINE < 64 * 1024);
+    auto buffer = std::make_unique<char[]>(nSize);
+    char* const pBuffer = buffer.get();
+    std::size_t nFill = 0;
+    for (;;) {
+        const std::size_t nRead = text.Read(pBuffer + nFill, nSize - nFill);
+        nFill += nRead;
+        std::size_t nPos = 0;
+        for (;;) {
+            const char* pEnd = static_cast<const char*>(std::memchr(pBuffer + nPos, '\n', nFill - nPos));
+            if (pEnd == nullptr) break;
+            conversion.AddLine(pBuffer + nPos, static_cast<std::size_t>(pEnd - (pBuffer + nPos)));
+            nPos = static_cast<std::size_t>(pEnd - pBuffer) + 1;
+        }
+        if (nRead == 0) {
+            if (nPos < nFill) conversion.AddLine(pBuffer + nPos, nFill - nPos);  // the last line, without LF
+            return;
+        }
+        if (nPos == 0 && nFill == nSize) {
+            nFill = ShortenCommaLine(pBuffer, nFill);
+        } else {
+            std::memmove(pBuffer, pBuffer + nPos, nFill - nPos);
+            nFill -= nPos;
+        }
+    }
 }
 
 }  // namespace
@@ -116,10 +187,23 @@ BOOL ConvertTaxDbFile(LPCSTR lpszOutFile, LPCSTR lpszDbFile, LPCSTR lpszStartDat
     const CString strDbCopy = strWorkDir + PATH_SEPARATOR "cv.db";
     const CString strTxtFile = strWorkDir + PATH_SEPARATOR "cv.txt";
 
-    if (!CopyFile(lpszDbFile, strDbCopy, FALSE)) {
+    // The scratch names are fixed: calls that share the work directory take
+    // turns, from the copy to the removal of the scratch files.
+    CWorkDirectoryLock lock(strWorkDir);
+    if (!lock.IsHeld()) {
+        ExportTrace("cannot take the lock of the work directory \"%s\"", static_cast<LPCSTR>(strWorkDir));
+        return FALSE;
+    }
+
+    // Whatever lies under the scratch names (a file left by a failed call, a
+    // link planted there) is removed as a name, never followed; the copy is
+    // then created only where no name exists, and RdFile's text likewise.
+    DeleteFile(strDbCopy);
+    if (!CopyFile(lpszDbFile, strDbCopy, TRUE)) {
         ExportTrace("cannot copy the database \"%s\" to \"%s\"", lpszDbFile, static_cast<LPCSTR>(strDbCopy));
         return FALSE;
     }
+    DeleteFile(strTxtFile);
     if (!RunRdFile(strDbCopy, strTxtFile)) return FALSE;
 
     // The user confirms the range only once RdFile has answered. A dialog
@@ -140,10 +224,7 @@ BOOL ConvertTaxDbFile(LPCSTR lpszOutFile, LPCSTR lpszDbFile, LPCSTR lpszStartDat
                     static_cast<LPCSTR>(error.GetErrorMessage()));
         return FALSE;
     }
-    CString strLine;
-    while (text.ReadString(strLine)) {
-        conversion.AddLine(strLine, static_cast<std::size_t>(strLine.GetLength()));
-    }
+    ReadCommaLines(text, conversion);
     text.Close();
 
     if (!WriteDeclarationFile(lpszOutFile, DECLARATION_SALES, conversion.GetPeriodDate(),

@@ -5,6 +5,7 @@
 //
 // Built twice: with LIST_CONVERSION_PURCHASE for ChangJinTaxFile's
 // conversion, without for ChangXiaoTaxFile's.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -19,12 +20,28 @@
 
 namespace {
 
-// The list and the declaration live in memory files, reached by path.
+// The list lives in a memory file, reached by path; the declaration is
+// replaced in a directory of its own, in memory where /dev/shm exists, so
+// that its flush costs nothing. The directory goes when the run ends.
 struct MemoryFiles {
+    MemoryFiles() {
+        for (const char* base : {"/dev/shm", "/tmp"}) {
+            std::string pattern = std::string(base) + "/corvane-fuzz-XXXXXX";
+            if (::mkdtemp(pattern.data()) != nullptr) {
+                dir = pattern;
+                break;
+            }
+        }
+        outPath = dir + "/declaration.txt";
+    }
+    ~MemoryFiles() {
+        ::unlink(outPath.c_str());
+        ::rmdir(dir.c_str());
+    }
     int list = ::memfd_create("corvane-fuzz-list", 0);
-    int out = ::memfd_create("corvane-fuzz-declaration", 0);
     std::string listPath = "/proc/self/fd/" + std::to_string(list);
-    std::string outPath = "/proc/self/fd/" + std::to_string(out);
+    std::string dir;
+    std::string outPath;
 };
 
 std::string ReadAll(int fd) {
@@ -44,7 +61,7 @@ std::string ReadAll(int fd) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static MemoryFiles files;
-    if (files.list < 0 || files.out < 0) std::abort();
+    if (files.list < 0 || files.dir.empty()) std::abort();
     if (::ftruncate(files.list, 0) != 0 ||
         ::pwrite(files.list, data, size, 0) != static_cast<ssize_t>(size)) {
         std::abort();
@@ -59,6 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = corvane::reference::SalesDeclaration(list);
 #endif
     if (!ConvertListFile(files.outPath.c_str(), files.listPath.c_str(), conversion)) std::abort();
-    if (ReadAll(files.out) != expected) std::abort();
+    const int out = ::open(files.outPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (out < 0) std::abort();
+    const std::string written = ReadAll(out);
+    ::close(out);
+    if (written != expected) std::abort();
     return 0;
 }

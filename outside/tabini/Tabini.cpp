@@ -1,10 +1,9 @@
 #include "Tabini.h"
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "CommaText.h"
+#include "FileReplacement.h"
 #include "TaxCardBook.h"
 
 namespace {
@@ -27,19 +26,11 @@ int ReadBook(const char* database, std::string* text) {
     }
 }
 
+// The text is created the safe way: a new file beside it, renamed over the
+// name once complete, so that a link or a leftover under the name is never
+// written through and a failed write leaves no text.
 int WriteText(const char* path, const std::string& text) {
-    try {
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.close();
-            if (out) return TABINI_OK;
-        }
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    } catch (...) {
-    }
-    return TABINI_CANT_WRITE;
+    return taxcard::ReplaceFileWith(path, text, "cvt") ? TABINI_OK : TABINI_CANT_WRITE;
 }
 
 }  // namespace

@@ -7,12 +7,13 @@
 // list was written, 1 when the book cannot be read or the list cannot be
 // written, 2 for a usage error.
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <string>
 
 #include "CommandLine.h"
 
 #include "BookLocation.h"
+#include "FileReplacement.h"
 #include "SalesList.h"
 #include "TaxCardBook.h"
 
@@ -71,10 +72,8 @@ int main(int argc, char** argv) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailed;
     }
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
+    // The previous list stays whole until the new one is complete and on disk.
+    if (!taxcard::ReplaceFileWith(output, text, "cvl")) {
         std::fprintf(stderr, "corvane-taxcard-list: cannot write %s\n", output.c_str());
         return kExitFailed;
     }

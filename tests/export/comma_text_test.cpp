@@ -137,4 +137,47 @@ TEST(DashedDate, ACompletedDateLongerThanTheFieldDoesNotFit) {
     EXPECT_TRUE(fits);
 }
 
+// A comma line that has not ended yet may be shortened, once or again after
+// more of it arrived, without changing what its scan gives.
+TEST(CommaTextScan, ShorteningAnUnfinishedLineKeepsItsFields) {
+    const std::string lines[] = {
+        "1100241140,123,2006-1-9,310115132245678,4850.00,630.50,0.13,0",
+        "A,1,2006-01-31,x,1,1,1,-1 and more text",
+        std::string(2000, ',') + "A,,1,2006-1-9" + std::string(900, ' ') + "x,1,1,1,-" +
+            std::string(500, '0') + "1",
+        "A,1,2,3,4,5,6,-" + std::string(700, '0') + "x5",  // zero, whatever follows
+        "A,1,2,3,4,5,6,+" + std::string(300, '7'),
+        "A,1,2,3,4,5,6,-x1",  // no number: dropped
+        "A,1,2,3,4,5,6,+-1",
+        "A,1,2," + std::string(31, 'f') + ",4,5,6,7",   // field 4 takes 31 bytes
+        "A," + std::string(600, 'l') + ",2,3,4,5,6,7",  // too long: dropped
+        "A,1,2,3" + std::string(1, '\0') + ",4,5,6,7",  // ends at its NUL
+        "A,1,2,3,4,5,6,7" + std::string(1, '\0') + "9",
+    };
+    auto scan = [](const std::string& line) {
+        COMMA_ROW row{};
+        if (!ScanCommaLine(line.data(), line.size(), row)) return std::string("dropped");
+        std::string fields;
+        for (int i = 0; i < COMMA_TEXT_FIELDS; ++i)
+            fields += std::string(row.szField[i], row.nLength[i]) + "|";
+        return fields + (row.bNegative ? "negative" : "not negative");
+    };
+    auto shorten = [](std::string text) {
+        text.resize(ShortenCommaLine(text.data(), text.size()));
+        EXPECT_LE(text.size(), static_cast<std::size_t>(COMMA_SHORT_LINE));
+        return text;
+    };
+    for (const std::string& line : lines) {
+        const std::string expected = scan(line);
+        for (std::size_t a = 0; a <= line.size(); a += 3) {
+            const std::size_t b = a + (line.size() - a) / 2;
+            const std::string once = shorten(line.substr(0, a)) + line.substr(a);
+            const std::string twice =
+                shorten(shorten(line.substr(0, a)) + line.substr(a, b - a)) + line.substr(b);
+            ASSERT_EQ(scan(once), expected) << line.substr(0, 40) << " split at " << a;
+            ASSERT_EQ(scan(twice), expected) << line.substr(0, 40) << " split at " << a << ", " << b;
+        }
+    }
+}
+
 }  // namespace

@@ -155,4 +155,44 @@ TEST(ListScanTest, TextOverloadReadsUpToTheTerminatingNul) {
     EXPECT_FALSE(ScanListLine(nullptr, 0, row));  // an empty line may come without any bytes
 }
 
+// A line that has not ended yet may be shortened, once or again after more
+// of it arrived, without changing its tokens: whatever the split points.
+TEST(ListScanTest, ShorteningAnUnfinishedLineKeepsItsTokens) {
+    const std::string nine = "1 3200051140 00012301 20060105 310101123456789 x 10000.00 1700.00 11700.00";
+    const std::string lines[] = {
+        nine,
+        std::string(3000, ' ') + nine + std::string(500, '\t') + " tenth eleventh",
+        std::string(300, 'A') + " " + nine,           // one run fills every token
+        "#" + std::string(19, '9') + nine.substr(1),  // a first run split in two tokens
+        "1\v2\f3\r4 5\t6  7   8    " + std::string(250, 'z') + "    ",
+        "1 2 3 4 5 6 7 8" + std::string(400, ' '),        // one short
+        "1 2 3 4" + std::string(1, '\0') + " 5 6 7 8 9",  // the line ends at its NUL
+        "1 2 3 4 5 6 7 8 9" + std::string(1000, 'x') + " 10",
+    };
+    auto scan = [](const std::string& line) {
+        LIST_ROW row{};
+        const BOOL bRow = ScanListLine(line.data(), line.size(), row);
+        std::vector<std::string> tokens;
+        for (int i = 0; bRow && i < LIST_TOKEN_COUNT; ++i)
+            tokens.emplace_back(row.szToken[i], row.nLength[i]);
+        return tokens;
+    };
+    auto shorten = [](std::string text) {
+        text.resize(ShortenListLine(text.data(), text.size()));
+        EXPECT_LE(text.size(), static_cast<std::size_t>(LIST_SHORT_LINE));
+        return text;
+    };
+    for (const std::string& line : lines) {
+        const auto expected = scan(line);
+        for (std::size_t a = 0; a <= line.size(); a += 7) {
+            const std::size_t b = a + (line.size() - a) / 2;
+            const std::string once = shorten(line.substr(0, a)) + line.substr(a);
+            const std::string twice =
+                shorten(shorten(line.substr(0, a)) + line.substr(a, b - a)) + line.substr(b);
+            ASSERT_EQ(scan(once), expected) << line.substr(0, 40) << " split at " << a;
+            ASSERT_EQ(scan(twice), expected) << line.substr(0, 40) << " split at " << a << ", " << b;
+        }
+    }
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // A stand-in for Tabini.dll that tests script through the environment:
 //
 //   CORVANE_TEST_TABINI_TEXT    a file whose bytes RdFile writes as the comma
-//                               text (nothing is written when unset)
+//                               text (nothing is written when unset); "@db"
+//                               writes the bytes of the database file given
+//   CORVANE_TEST_TABINI_DELAY   milliseconds RdFile waits before it reads
 //   CORVANE_TEST_TABINI_RESULT  what RdFile answers (0 when unset)
 //   CORVANE_TEST_TABINI_LOG     a file to which RdFile appends its two
 //                               arguments and the bytes of the database file
@@ -9,10 +11,12 @@
 //
 // Built twice: as Tabini.so with RdFile, and (TABINI_WITHOUT_RDFILE) as a
 // Tabini.so that lacks it.
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -30,8 +34,12 @@ extern "C" __attribute__((visibility("default"))) int RdFile(const char* lpszDbF
         std::ofstream(log, std::ios::binary | std::ios::app)
             << "db=" << lpszDbFile << "\ntxt=" << lpszTxtFile << "\ncopy=" << ReadAll(lpszDbFile) << "\n";
     }
+    if (const char* delay = std::getenv("CORVANE_TEST_TABINI_DELAY")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay)));
+    }
     if (const char* text = std::getenv("CORVANE_TEST_TABINI_TEXT")) {
-        std::ofstream(lpszTxtFile, std::ios::binary) << ReadAll(text);
+        std::ofstream(lpszTxtFile, std::ios::binary)
+            << ReadAll(std::string(text) == "@db" ? lpszDbFile : text);
     }
     const char* result = std::getenv("CORVANE_TEST_TABINI_RESULT");
     return result != nullptr ? std::atoi(result) : 0;

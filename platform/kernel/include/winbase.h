@@ -50,3 +50,56 @@ void WINAPI SetLastError(DWORD dwErrCode);
 // terminating NUL, or 0 (an unknown code, a buffer too small).
 DWORD WINAPI FormatMessage(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
                            LPSTR lpBuffer, DWORD nSize, void* Arguments);
+
+// MoveFileEx: replace an existing target; do not return before the move is on disk.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+
+// Moves (renames) lpExistingFileName to lpNewFileName within one volume.
+// With MOVEFILE_REPLACE_EXISTING an existing target file is replaced in one
+// step: readers see the old file or the new one, never a mix. A target that
+// is a directory or a device, or that another program holds open with
+// exclusive or deny-write sharing, is refused (FALSE) and stays as it was.
+// With MOVEFILE_WRITE_THROUGH the call returns only once the move (and here
+// also the moved file's data) is on disk.
+BOOL WINAPI MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
+
+// Makes a name for a temporary file: lpPathName, a separator, the first three
+// characters of lpPrefixString, a number in hexadecimal and ".TMP", written to
+// lpTempFileName (MAX_PATH bytes). When uUnique is 0 the file is created,
+// empty, under the first number whose name is free (the answer), so that no
+// two callers get the same name; otherwise the name is formed from uUnique
+// and nothing is created. Answers 0 on failure (no such directory, no right,
+// a name longer than MAX_PATH).
+UINT WINAPI GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
+
+// The full path of lpFileName: relative to the current directory, with "."
+// and ".." resolved by their names (links are not followed). Writes it to
+// lpBuffer when nBufferLength bytes hold it and its NUL, and answers its
+// length; otherwise answers the size needed, NUL included, and writes
+// nothing. *lpFilePart (when given) points at the last component in
+// lpBuffer, or is nullptr when the path ends in a separator. 0 on failure.
+DWORD WINAPI GetFullPathName(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);
+
+// WaitForSingleObject's time-out and answers.
+#define INFINITE 0xFFFFFFFF
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_ABANDONED 0x00000080L
+#define WAIT_TIMEOUT 0x00000102L
+#define WAIT_FAILED 0xFFFFFFFF
+
+// Opens the named mutex lpName, shared by every process of this user that
+// opens the same name, creating it when it does not exist yet; with
+// bInitialOwner owned at once when nobody owns it (never waiting).
+// lpMutexAttributes is not used. nullptr on failure.
+HANDLE WINAPI CreateMutex(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCSTR lpName);
+
+// Waits until the mutex is free and takes it: WAIT_OBJECT_0; WAIT_TIMEOUT
+// when dwMilliseconds passed first (0 only tries); WAIT_FAILED for a bad handle.
+DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
+
+// Gives up a mutex taken with WaitForSingleObject. FALSE when not owned.
+BOOL WINAPI ReleaseMutex(HANDLE hMutex);
+
+// Closes a handle (a mutex still owned is released).
+BOOL WINAPI CloseHandle(HANDLE hObject);

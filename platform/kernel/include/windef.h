@@ -60,3 +60,8 @@ typedef void(WINAPI* FARPROC)();
 #ifndef MAX_PATH
 #define MAX_PATH 260
 #endif
+
+// A kernel object (here: a named mutex). NULL when it could not be made.
+typedef void* HANDLE;
+struct _SECURITY_ATTRIBUTES;
+typedef _SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;

@@ -5,45 +5,13 @@
 
 #include <cerrno>
 
+#include "safe_files.h"
 #include "winbase.h"
 
+using corvane::kernel::UniqueFd;
+using corvane::kernel::WriteAll;
+
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and reports whether the close succeeded (it can report a
-    // deferred write error).
-    bool close() {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, const char* data, ssize_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
 
 bool CopyContents(int from, int to) {
     char buffer[64 * 1024];
@@ -54,7 +22,7 @@ bool CopyContents(int from, int to) {
             return false;
         }
         if (got == 0) return true;
-        if (!WriteAll(to, buffer, got)) return false;
+        if (WriteAll(to, buffer, static_cast<std::size_t>(got)) != 0) return false;
     }
 }
 
@@ -62,10 +30,10 @@ bool CopyContents(int from, int to) {
 
 BOOL WINAPI CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
     if (lpExistingFileName == nullptr || lpNewFileName == nullptr) return FALSE;
-    FileDescriptor source(::open(lpExistingFileName, O_RDONLY | O_CLOEXEC));
-    if (!source.valid()) return FALSE;
+    int error = 0;
+    UniqueFd source = corvane::kernel::OpenRegularForReading(lpExistingFileName, nullptr, &error);
     struct stat info {};
-    if (::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode)) return FALSE;
+    if (!source.valid() || ::fstat(source.get(), &info) != 0) return FALSE;
 
     // A file is never copied onto itself: opening the target would cut the
     // source to nothing. The platform refuses this too.
@@ -74,11 +42,12 @@ BOOL WINAPI CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFail
         targetInfo.st_ino == info.st_ino) {
         return FALSE;
     }
-    // The target is written in place: an existing file is cut to the copy's length.
+    // Refusing an existing target creates exclusively, so a link planted
+    // under the name is never followed; replacing writes an existing file in place.
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (bFailIfExists ? O_EXCL : O_TRUNC);
-    FileDescriptor target(::open(lpNewFileName, flags, info.st_mode & 0777));
+    UniqueFd target(::open(lpNewFileName, flags, info.st_mode & 0777));
     if (!target.valid()) return FALSE;
-    if (!CopyContents(source.get(), target.get()) || !target.close()) {
+    if (!CopyContents(source.get(), target.get()) || target.close() != 0) {
         ::unlink(lpNewFileName);  // no half-written copy is left behind
         return FALSE;
     }
@@ -88,7 +57,8 @@ BOOL WINAPI CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFail
 BOOL WINAPI DeleteFile(LPCSTR lpFileName) {
     if (lpFileName == nullptr) return FALSE;
     struct stat info {};
-    // The platform deletes files only; a directory is refused.
+    // The platform deletes files only; a directory is refused. A link is
+    // removed as a link, never followed.
     if (::lstat(lpFileName, &info) != 0 || S_ISDIR(info.st_mode)) return FALSE;
     return ::unlink(lpFileName) == 0 ? TRUE : FALSE;
 }

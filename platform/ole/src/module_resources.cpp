@@ -4,15 +4,12 @@
 #include "module_resources.h"
 
 #include <elf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "objbase.h"
 #include "olersrc.h"
+#include "safe_files.h"
 
 namespace corvane::ole {
 
@@ -21,37 +18,23 @@ namespace {
 constexpr char kSectionName[] = ".corvane_rsrc";
 constexpr std::size_t kMaxSection = 64 * 1024 * 1024;
 
+// A module file opened for reading, regular files only.
 class File {
 public:
-    explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        struct stat info;
-        if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode))
-            size_ = static_cast<std::size_t>(info.st_size);
-        else if (fd_ >= 0)
-            ::close(fd_), fd_ = -1;
+    explicit File(const std::string& path) {
+        int error = 0;
+        fd_ = corvane::kernel::OpenRegularForReading(path, &size_, &error);
     }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    ~File() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool open() const { return fd_ >= 0; }
+    bool open() const { return fd_.valid(); }
     std::size_t size() const { return size_; }
     // Reads exactly n bytes at offset; false when they are not all in the file.
     bool Read(std::size_t offset, void* to, std::size_t n) const {
         if (offset > size_ || n > size_ - offset) return false;
-        auto* out = static_cast<char*>(to);
-        while (n > 0) {
-            ssize_t got = ::pread(fd_, out, n, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            out += got, offset += static_cast<std::size_t>(got), n -= static_cast<std::size_t>(got);
-        }
-        return true;
+        return corvane::kernel::ReadAt(fd_.get(), offset, to, n) == 0;
     }
 
 private:
-    int fd_;
+    corvane::kernel::UniqueFd fd_;
     std::size_t size_ = 0;
 };
 

@@ -159,6 +159,7 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, 
     LONG status = PathOf(hKey, base);
     if (status == ERROR_SUCCESS) status = Append(base, lpSubKey, path);
     if (status != ERROR_SUCCESS) return status;
+    if (path.size() > corvane::ole::registry::kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
     bool created = false;
     status = ChangeKeyOf(hKey, [&](Key&, Key& key, bool& changed) -> LONG {
         Key* at = &key;

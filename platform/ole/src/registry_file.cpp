@@ -152,10 +152,10 @@ std::optional<Key> ParseRegistry(std::string_view text) {
             if (line.back() != ']' || line.size() < 3) return std::nullopt;
             std::string_view path = line.substr(1, line.size() - 2);
             current = &root;
-            while (true) {
+            for (std::size_t depth = 1;; ++depth) {
                 std::size_t slash = path.find('\\');
                 std::string_view part = path.substr(0, slash);
-                if (part.empty()) return std::nullopt;
+                if (part.empty() || depth > kMaxKeyDepth) return std::nullopt;
                 current = &current->Child(part);
                 if (slash == std::string_view::npos) break;
                 path.remove_prefix(slash + 1);

@@ -17,6 +17,11 @@
 
 namespace corvane::ole::registry {
 
+// The deepest a key may lie below the root, as on the platform: a file with
+// deeper keys is refused, so that no walk over the keys (reading, writing,
+// destroying) goes deeper than this.
+constexpr std::size_t kMaxKeyDepth = 512;
+
 struct Key {
     std::string name;
     // Values in the order of creation; the default value is named "".
@@ -29,7 +34,8 @@ struct Key {
 };
 
 // nullopt when text is not a registry file (a wrong first line, a line that is
-// neither a key nor a value, a value before any key, a broken quote or escape).
+// neither a key nor a value, a value before any key, a broken quote or escape,
+// a key deeper than kMaxKeyDepth).
 std::optional<Key> ParseRegistry(std::string_view text);
 std::string SerializeRegistry(const Key& root);
 

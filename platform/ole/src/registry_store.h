@@ -22,10 +22,11 @@ LONG Load(Key& root);
 using Change = std::function<LONG(Key& root, bool& changed)>;
 
 // Runs change on the registry under an exclusive lock (a lock file beside the
-// registry, flock) and, when it changed something, writes a temporary file
-// and renames it over the registry, so that readers see the old or the new
-// file whole and concurrent writers never lose each other's keys. A registry
-// that cannot be read or is corrupt is left as it is and its error answered.
+// registry) and, when it changed something, replaces the file whole (a new
+// file renamed over it, flushed), so that readers see the old or the new file
+// and concurrent writers never lose each other's keys. A registry file that
+// is a link is written through to the file it leads to. A registry that
+// cannot be read or is corrupt is left as it is and its error answered.
 LONG Update(const Change& change);
 
 }  // namespace corvane::ole::registry

@@ -82,6 +82,12 @@ TEST_F(KernelFiles, DeleteFileRemovesFilesOnly) {
     EXPECT_FALSE(DeleteFile(Path("dir").c_str()));
     EXPECT_TRUE(fs::exists(Path("dir")));
     EXPECT_FALSE(DeleteFile(nullptr));
+    // A link is removed as a link; what it leads to stays.
+    Write(Path("target"), "x");
+    fs::create_symlink(Path("target"), Path("link"));
+    EXPECT_TRUE(DeleteFile(Path("link").c_str()));
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(Path("link"))));
+    EXPECT_EQ(Read(Path("target")), "x");
 }
 
 }  // namespace

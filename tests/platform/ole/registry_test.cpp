@@ -211,4 +211,43 @@ TEST_F(RegistryTest, AnUnreadableFileIsReported) {
     EXPECT_EQ(ERROR_REGISTRY_IO_FAILED, status);
 }
 
+// A registry file reached through a link is changed where the link leads;
+// the link stays, and no temporary file stays beside either.
+TEST_F(RegistryTest, ALinkedFileIsWrittenThroughToItsTarget) {
+    std::filesystem::create_directory(scratch_.File("real"));
+    const std::string target = scratch_.File("real/registry");
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueA(HKEY_CLASSES_ROOT, "Old", REG_SZ, "1", 0));
+    std::filesystem::rename(registry_, target);
+    std::filesystem::create_symlink("real/registry", registry_);  // relative to the link's directory
+
+    ASSERT_EQ(ERROR_SUCCESS, SetDefault("New", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(registry_));
+    EXPECT_EQ("1", Query("Old", ""));
+    EXPECT_EQ("2", Query("New", ""));
+    EXPECT_NE(std::string::npos, ScratchDir::Read(target).find("[New]"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.File("real")))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"registry"});
+}
+
+// Keys nested far deeper than the platform allows are refused as corrupt,
+// without exhausting the stack while reading or discarding them; creating
+// one deeper than the limit is refused too.
+TEST_F(RegistryTest, KeysNestedTooDeeplyAreRefused) {
+    std::string path = "[k";
+    for (int i = 1; i < 100000; ++i) path += "\\k";
+    ScratchDir::Write(registry_, "CORVANE REGISTRY 1\n" + path + "]\n");
+    LONG status;
+    Query("k", "", &status);
+    EXPECT_EQ(ERROR_REGISTRY_CORRUPT, status);
+
+    ScratchDir::Write(registry_, "CORVANE REGISTRY 1\n");
+    std::string deep = "k";
+    for (int i = 1; i < 512; ++i) deep += "\\k";
+    EXPECT_EQ(ERROR_SUCCESS, SetDefault(deep.c_str(), "deepest"));
+    EXPECT_EQ("deepest", Query(deep.c_str(), ""));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, SetDefault((deep + "\\k").c_str(), "too deep"));
+}
+
 }  // namespace
