@@ -27,7 +27,7 @@ TEST(CardListOutput, AnInterruptedListLeavesThePreviousOne) {
     ScratchDir dir("card-list");
     const std::string book = dir.File("taxcard.db");
     {
-        TaxCardBook card = TaxCardBook::OpenForWriting(book);
+        TaxCardBook card = TaxCardBook::OpenForWriting(book, BookCreation::kCreateWhenMissing);
         InvoiceDraft draft = test::SampleDraft();
         const AcceptedInvoice totals = std::get<AcceptedInvoice>(CheckInvoice(draft));
         for (int i = 0; i < 40; ++i) card.Issue(draft, totals, "2006-01-15", 1);
