@@ -6,7 +6,9 @@ add_compile_options(-Wall -Wextra)
 # GCC marks some static data of inline functions and templates as unique
 # symbols (STB_GNU_UNIQUE), and the dynamic loader never unloads a module that
 # has one. Modules must unload when their last object is gone, as DLLs do.
-add_compile_options($<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+if(NOT WIN32)
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+endif()
 if(CORVANE_WERROR)
   add_compile_options(-Werror)
 endif()
@@ -28,7 +30,7 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 # Refuse undefined symbols in shared libraries: every module names what it uses.
 # (Sanitizer runtimes resolve at load time, so the check is off for them.)
-if(NOT CORVANE_SANITIZE)
+if(NOT CORVANE_SANITIZE AND NOT WIN32)
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
 endif()
 
@@ -38,7 +40,19 @@ endif()
 # Each module binds the references to its own symbols to itself (-Bsymbolic),
 # as a Windows DLL does: two servers loaded in one process both export
 # DllRegisterServer, and each must register itself, not the first one loaded.
+#
+# On Windows the module is DIR/Corvane.dll and so on; a DLL binds to itself
+# already.
 function(corvane_module target dir name)
+  if(WIN32)
+    set_target_properties(${target} PROPERTIES
+      PREFIX ""
+      OUTPUT_NAME "${name}"
+      SUFFIX ".dll"
+      RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${dir}"
+      LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${dir}")
+    return()
+  endif()
   target_link_options(${target} PRIVATE "LINKER:-Bsymbolic")
   set_target_properties(${target} PROPERTIES
     PREFIX ""

@@ -14,7 +14,8 @@
 extern "C" {
 // Read by the sanitizer runtimes at start-up; harmless in a build without them.
 __attribute__((used)) const char* __asan_default_options() {
-    return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1";
+    return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order="
+           "1";
 }
 __attribute__((used)) const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 __attribute__((used)) const char* __lsan_default_suppressions() {
@@ -36,10 +37,23 @@ std::string BuildDir() { return CORVANE_BUILD_DIR; }
 
 }  // namespace corvane::test
 
+namespace {
+
+// Sets an environment variable unless it is set already.
+void SetDefault(const char* name, const char* value) {
+#if defined(_WIN32)
+    if (std::getenv(name) == nullptr) _putenv_s(name, value);
+#else
+    setenv(name, value, /*overwrite=*/0);
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
-    setenv("CORVANE_SOURCE_DIR", CORVANE_SOURCE_DIR, 0);
-    setenv("CORVANE_BUILD_DIR", CORVANE_BUILD_DIR, 0);
+    SetDefault("QT_QPA_PLATFORM", "offscreen");
+    SetDefault("CORVANE_SOURCE_DIR", CORVANE_SOURCE_DIR);
+    SetDefault("CORVANE_BUILD_DIR", CORVANE_BUILD_DIR);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,23 +1,7 @@
-// CDialog: a modal run of a dialog built from the current module's template.
-#include "afxstat_.h"
+// CDialog's modal run, drawn with the toolkit.
 #include "dialog_window.h"
 #include "toolkit.h"
 #include "widgets.h"
-
-const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT nIDTemplate) {
-    // Only the current module's resources are searched: while another
-    // module is current, the template is not found, as on the platform.
-    const AFX_RESOURCE_TABLE* resources = AfxGetModuleState()->m_pResources;
-    if (resources == nullptr) return nullptr;
-    for (int i = 0; i < resources->nDialogs; ++i) {
-        if (resources->pDialogs[i].nIDTemplate == nIDTemplate) return &resources->pDialogs[i];
-    }
-    return nullptr;
-}
-
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
-
-CDialog::~CDialog() = default;
 
 int CDialog::DoModal() {
     const AFX_DLGTEMPLATE* dlgTemplate = AfxFindDialogTemplate(m_nIDHelp);
@@ -33,15 +17,3 @@ int CDialog::DoModal() {
 void CDialog::EndDialog(int nResult) {
     if (m_pWindow != nullptr) m_pWindow->End(nResult);
 }
-
-BOOL CDialog::OnInitDialog() {
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-void CDialog::OnOK() {
-    if (!UpdateData(TRUE)) return;
-    EndDialog(IDOK);
-}
-
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
