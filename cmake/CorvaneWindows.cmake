@@ -33,6 +33,23 @@ add_subdirectory(export)
 add_subdirectory(outside/declare)
 
 enable_testing()
+
+# The modules' tables, checked on every target (the i686 build is inspected,
+# not run): Corvane.dll exports its three functions by their plain names, and
+# nothing imports a DLL that a plain Windows system lacks.
+get_filename_component(_corvane_tool_prefix "${CMAKE_CXX_COMPILER}" NAME)
+string(REGEX REPLACE "g\\+\\+.*$" "objdump" _corvane_objdump "${_corvane_tool_prefix}")
+find_program(CORVANE_OBJDUMP NAMES "${_corvane_objdump}" REQUIRED)
+add_test(NAME Win32Module.CorvaneExportsThreePlainNamesAndImportsSystemDllsOnly
+         COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${CORVANE_OBJDUMP}" "-DMODULE=$<TARGET_FILE:corvane_export>"
+                 "-DEXPORTS=ChangXiaoTaxFile,ChangJinTaxFile,ChangXiaoTaxDb"
+                 -P "${CMAKE_CURRENT_LIST_DIR}/CheckWin32Module.cmake")
+add_test(NAME Win32Module.DeclareImportsSystemDllsOnly
+         COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${CORVANE_OBJDUMP}" "-DMODULE=$<TARGET_FILE:corvane-declare>"
+                 -P "${CMAKE_CURRENT_LIST_DIR}/CheckWin32Module.cmake")
+set_tests_properties(Win32Module.CorvaneExportsThreePlainNamesAndImportsSystemDllsOnly
+                     Win32Module.DeclareImportsSystemDllsOnly PROPERTIES LABELS export)
+
 if(CORVANE_TESTS)
   # GoogleTest for the target, built from the sources Debian ships.
   set(CORVANE_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources, built for Windows")
