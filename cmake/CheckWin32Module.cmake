@@ -6,6 +6,8 @@
 # "@N" of a 32-bit __stdcall function). Always: every DLL it imports is one
 # that a plain Windows system has, so nothing of the compiler's runtime
 # (libstdc++, libgcc, winpthread) needs to be shipped beside it.
+cmake_minimum_required(VERSION 3.25)
+
 set(_system_dlls advapi32.dll comctl32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll user32.dll)
 
 execute_process(COMMAND "${OBJDUMP}" -p "${MODULE}" OUTPUT_VARIABLE _dump RESULT_VARIABLE _rc)
