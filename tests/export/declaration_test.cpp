@@ -1,7 +1,5 @@
-#include <sys/file.h>
-#include <fcntl.h>
-#include <unistd.h>
-
+// The declaration writer; what needs a Linux machine (a full disk, a
+// device) is in declaration_device_test.cpp.
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -9,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "Declaration.h"
+#include "held_file.h"
 #include "scratch_dir.h"
-#include "tiny_disk.h"
 
 namespace {
 
+using corvane::test::HeldFile;
 using corvane::test::ScratchDir;
-using corvane::test::TinyDisk;
 
 void Fill(CMemFile& body, const std::string& bytes) { body.Write(bytes.data(), bytes.size()); }
 
@@ -60,8 +58,8 @@ TEST(DeclarationTest, UncreatableFileAnswersFalseAndLeavesNothing) {
     EXPECT_FALSE(
         WriteDeclarationFile(dir.File("missing/out.txt").c_str(), DECLARATION_SALES, "20060101", body));
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
-    EXPECT_FALSE(
-        WriteDeclarationFile(dir.path().c_str(), DECLARATION_SALES, "20060101", body));  // a directory
+    EXPECT_FALSE(WriteDeclarationFile(dir.path().string().c_str(), DECLARATION_SALES, "20060101",
+                                      body));  // a directory
     EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
 }
 
@@ -70,45 +68,14 @@ TEST(DeclarationTest, FileHeldByAnotherKeepsItsContent) {
     ScratchDir dir("decl-held");
     const std::string path = dir.File("out.txt");
     ScratchDir::Write(path, "previous declaration\r\n");
-    int fd = ::open(path.c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    CMemFile body;
-    body.Write("x\n", 2);
-    EXPECT_FALSE(WriteDeclarationFile(path.c_str(), DECLARATION_SALES, "20060101", body));
+    {
+        HeldFile held(path);
+        ASSERT_TRUE(held.held());
+        CMemFile body;
+        body.Write("x\n", 2);
+        EXPECT_FALSE(WriteDeclarationFile(path.c_str(), DECLARATION_SALES, "20060101", body));
+    }
     EXPECT_EQ(ScratchDir::Read(path), "previous declaration\r\n");
-    ::close(fd);
-}
-
-// Running out of room while writing leaves no truncated declaration behind,
-// for a new file as for one that existed before.
-TEST(DeclarationTest, FullDiskLeavesNoPartialFile) {
-    TinyDisk disk(16 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    std::string records;
-    while (records.size() < 64 * 1024)
-        records += "3200051140\t00012301\t20060105\t10000.00\t0.17\t1700.00\tx\t0\t\t\n";
-
-    CMemFile body;
-    Fill(body, records);
-    EXPECT_FALSE(WriteDeclarationFile(disk.File("new.txt").c_str(), DECLARATION_SALES, "20060105", body));
-    EXPECT_FALSE(std::filesystem::exists(disk.File("new.txt")));
-
-    ScratchDir::Write(disk.File("old.txt"), "Corvane_XiaoXiang\r\n20050101\r\n");
-    EXPECT_FALSE(WriteDeclarationFile(disk.File("old.txt").c_str(), DECLARATION_SALES, "20060105", body));
-    EXPECT_FALSE(std::filesystem::exists(disk.File("old.txt")));
-
-    // What fits is written whole.
-    CMemFile small;
-    Fill(small, records.substr(0, 1024));
-    EXPECT_TRUE(WriteDeclarationFile(disk.File("small.txt").c_str(), DECLARATION_SALES, "20060105", small));
-}
-
-// A device has no partial file to remove, and is never removed.
-TEST(DeclarationTest, WriteErrorOnADeviceAnswersFalse) {
-    CMemFile body;
-    Fill(body, "x\n");
-    EXPECT_FALSE(WriteDeclarationFile("/dev/full", DECLARATION_SALES, "20060101", body));
-    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
 
 }  // namespace
