@@ -7,9 +7,9 @@
 # Where things land in the build tree, as on Linux:
 #   export/Corvane.dll      the declaration export library
 #   bin/corvane-declare.exe the declaration client
-#   tests/                  the export tests (x86-64: run under Wine)
-#   tests/tabini/Tabini.dll the stand-in for Tabini that writes a given comma
-#                           text, as the Linux tests have it
+#   tests/                  the export tests (x86-64: run under Wine), and
+#                           beside them Tabini.dll, the stand-in for Tabini
+#                           that writes a given comma text, as on Linux
 
 # The C and C++ runtimes, libgcc and the thread library go into each module,
 # which then imports only system DLLs.
