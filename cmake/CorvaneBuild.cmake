@@ -6,25 +6,27 @@ add_compile_options(-Wall -Wextra)
 # GCC marks some static data of inline functions and templates as unique
 # symbols (STB_GNU_UNIQUE), and the dynamic loader never unloads a module that
 # has one. Modules must unload when their last object is gone, as DLLs do.
-set(CORVANE_GCC_ONLY_FLAGS -fno-gnu-unique)
-foreach(_flag IN LISTS CORVANE_GCC_ONLY_FLAGS)
-  add_compile_options($<$<CXX_COMPILER_ID:GNU>:${_flag}>)
-endforeach()
+if(NOT WIN32)
+  set(CORVANE_GCC_ONLY_FLAGS -fno-gnu-unique)
+  foreach(_flag IN LISTS CORVANE_GCC_ONLY_FLAGS)
+    add_compile_options($<$<CXX_COMPILER_ID:GNU>:${_flag}>)
+  endforeach()
 
-# clang tools (clang-tidy, clangd) refuse flags that only GCC knows, so they
-# read their own compilation database, clang/compile_commands.json in the
-# build tree: CMake's own without CORVANE_GCC_ONLY_FLAGS, remade whenever
-# CMake rewrites its own.
-string(REPLACE ";" "|" _corvane_drop "${CORVANE_GCC_ONLY_FLAGS}")
-add_custom_command(
-  OUTPUT "${CMAKE_BINARY_DIR}/clang/compile_commands.json"
-  COMMAND "${CMAKE_COMMAND}" "-DIN=${CMAKE_BINARY_DIR}/compile_commands.json"
-          "-DOUT=${CMAKE_BINARY_DIR}/clang/compile_commands.json" "-DDROP=${_corvane_drop}"
-          -P "${CMAKE_CURRENT_LIST_DIR}/ClangDatabase.cmake"
-  DEPENDS "${CMAKE_BINARY_DIR}/compile_commands.json" "${CMAKE_CURRENT_LIST_DIR}/ClangDatabase.cmake"
-  COMMENT "Compilation database for clang tools"
-  VERBATIM)
-add_custom_target(clang-database ALL DEPENDS "${CMAKE_BINARY_DIR}/clang/compile_commands.json")
+  # clang tools (clang-tidy, clangd) refuse flags that only GCC knows, so they
+  # read their own compilation database, clang/compile_commands.json in the
+  # build tree: CMake's own without CORVANE_GCC_ONLY_FLAGS, remade whenever
+  # CMake rewrites its own.
+  string(REPLACE ";" "|" _corvane_drop "${CORVANE_GCC_ONLY_FLAGS}")
+  add_custom_command(
+    OUTPUT "${CMAKE_BINARY_DIR}/clang/compile_commands.json"
+    COMMAND "${CMAKE_COMMAND}" "-DIN=${CMAKE_BINARY_DIR}/compile_commands.json"
+            "-DOUT=${CMAKE_BINARY_DIR}/clang/compile_commands.json" "-DDROP=${_corvane_drop}"
+            -P "${CMAKE_CURRENT_LIST_DIR}/ClangDatabase.cmake"
+    DEPENDS "${CMAKE_BINARY_DIR}/compile_commands.json" "${CMAKE_CURRENT_LIST_DIR}/ClangDatabase.cmake"
+    COMMENT "Compilation database for clang tools"
+    VERBATIM)
+  add_custom_target(clang-database ALL DEPENDS "${CMAKE_BINARY_DIR}/clang/compile_commands.json")
+endif()
 if(CORVANE_WERROR)
   add_compile_options(-Werror)
 endif()
@@ -46,7 +48,7 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 # Refuse undefined symbols in shared libraries: every module names what it uses.
 # (Sanitizer runtimes resolve at load time, so the check is off for them.)
-if(NOT CORVANE_SANITIZE)
+if(NOT CORVANE_SANITIZE AND NOT WIN32)
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
 endif()
 
@@ -56,7 +58,19 @@ endif()
 # Each module binds the references to its own symbols to itself (-Bsymbolic),
 # as a Windows DLL does: two servers loaded in one process both export
 # DllRegisterServer, and each must register itself, not the first one loaded.
+#
+# On Windows the module is DIR/Corvane.dll and so on; a DLL binds to itself
+# already.
 function(corvane_module target dir name)
+  if(WIN32)
+    set_target_properties(${target} PROPERTIES
+      PREFIX ""
+      OUTPUT_NAME "${name}"
+      SUFFIX ".dll"
+      RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${dir}"
+      LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${dir}")
+    return()
+  endif()
   target_link_options(${target} PRIVATE "LINKER:-Bsymbolic")
   set_target_properties(${target} PROPERTIES
     PREFIX ""

@@ -2,10 +2,12 @@
 # The whole test suite: installs what is missing, checks the sources'
 # formatting and runs clang-tidy on them (scripts/lint.sh), starts a throwaway
 # PostgreSQL, then configures, builds and runs every test in the optimised
-# and the sanitizer build, and runs each fuzz target briefly on its seeds.
+# and the sanitizer build, runs each fuzz target briefly on its seeds, and
+# builds the export library for Windows and tests it under Wine.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source "$CORVANE_ROOT/scripts/lib/postgres.sh"
+source "$CORVANE_ROOT/scripts/lib/windows.sh"
 cd "$CORVANE_ROOT"
 
 need_packages
@@ -33,3 +35,6 @@ done
 say "fuzz: short runs on the seed corpora"
 build_preset fuzz -DCORVANE_WERROR=ON
 ctest --preset fuzz
+
+say "Windows: the export library under Wine"
+windows_tests

@@ -18,11 +18,13 @@ CORVANE_PACKAGES=(
   locales
 )
 
-# need_packages: installs whatever of CORVANE_PACKAGES is missing. As root it
-# runs apt-get; otherwise it prints the command to run and stops.
+# need_packages [PACKAGE...]: installs whatever of the packages given (by
+# default CORVANE_PACKAGES) is missing. As root it runs apt-get; otherwise it
+# prints the command to run and stops.
 need_packages() {
-  local missing=() p
-  for p in "${CORVANE_PACKAGES[@]}"; do
+  local missing=() p wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${CORVANE_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -1,5 +1,6 @@
-// The export library as the declaration client sees it: Corvane.so from the
-// build tree, loaded by path, its exports looked up by name.
+// The export library as the declaration client sees it: Corvane.so (on
+// Windows Corvane.dll) from the build tree, loaded by path, its exports
+// looked up by name.
 #pragma once
 
 #include <windows.h>
@@ -12,11 +13,17 @@
 
 namespace corvane::test {
 
+#if defined(_WIN32)
+inline constexpr char kModuleSuffix[] = ".dll";
+#else
+inline constexpr char kModuleSuffix[] = ".so";
+#endif
+
 class ExportLibrary {
 public:
     using ListExport = int(WINAPI*)(LPCSTR, LPCSTR, int);
 
-    ExportLibrary() : module_(LoadLibrary((BuildDir() + "/export/Corvane.so").c_str())) {}
+    ExportLibrary() : module_(LoadLibrary((BuildDir() + "/export/Corvane" + kModuleSuffix).c_str())) {}
     ~ExportLibrary() {
         if (module_ != nullptr) FreeLibrary(module_);
     }

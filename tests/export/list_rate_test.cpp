@@ -124,14 +124,41 @@ TEST(ListRateTest, FormatMatchesPrintfTwoDecimals) {
     for (int cents = 0; cents <= 1000; ++cents) check(cents / 1000.0);
 }
 
+// A locale whose numbers have a decimal comma, made current for LC_NUMERIC
+// for the object's lifetime; Active() is false where there is none.
+class CommaLocale {
+public:
+    explicit CommaLocale(const corvane::test::ScratchDir& dir) {
+#if defined(_WIN32)
+        (void)dir;
+        active_ = std::setlocale(LC_NUMERIC, "German_Germany.1252") != nullptr;
+#else
+        std::string command = "localedef -i de_DE -f UTF-8 " + dir.File("de_DE.UTF-8") + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return;
+        setenv("LOCPATH", dir.path().c_str(), 1);
+        active_ = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+#endif
+    }
+    ~CommaLocale() {
+        std::setlocale(LC_NUMERIC, "C");
+#if !defined(_WIN32)
+        unsetenv("LOCPATH");
+#endif
+    }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+    bool Active() const { return active_; }
+
+private:
+    bool active_ = false;
+};
+
 // A caller whose locale writes a decimal comma gets the same rates: the
 // library reads and writes numbers without the C library's locale.
 TEST(ListRateTest, CallerLocaleDoesNotChangeNumbers) {
     corvane::test::ScratchDir dir("locale");
-    std::string command = "localedef -i de_DE -f UTF-8 " + dir.File("de_DE.UTF-8") + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef cannot make a de_DE locale here";
-    setenv("LOCPATH", dir.path().c_str(), 1);
-    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    CommaLocale locale(dir);
+    if (!locale.Active()) GTEST_SKIP() << "no locale with a decimal comma here";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.2f", 0.17);
     EXPECT_STREQ(probe, "0,17");  // the C library now writes a comma
@@ -139,8 +166,6 @@ TEST(ListRateTest, CallerLocaleDoesNotChangeNumbers) {
     EXPECT_EQ(Rate("100.00", "17.00"), "0.17");
     EXPECT_EQ(Rate("100,00", "17,00"), "0.17");  // 100 and 17: the comma stops the number
     EXPECT_EQ(ReadLeadingDouble("2.5", 3), 2.5);
-    std::setlocale(LC_NUMERIC, "C");
-    unsetenv("LOCPATH");
 }
 
 }  // namespace

@@ -10,13 +10,15 @@
 //                               it was given, one "name=value" line each
 //
 // Built twice: as Tabini.so with RdFile, and (TABINI_WITHOUT_RDFILE) as a
-// Tabini.so that lacks it.
+// Tabini.so that lacks it. On Windows, Tabini.dll with RdFile.
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+
+#include <windef.h>
 
 namespace {
 
@@ -28,8 +30,8 @@ std::string ReadAll(const char* path) {
 }  // namespace
 
 #ifndef TABINI_WITHOUT_RDFILE
-extern "C" __attribute__((visibility("default"))) int RdFile(const char* lpszDbFile,
-                                                             const char* lpszTxtFile) {
+// Called as the export library declares it: WINAPI (__stdcall on 32-bit Windows).
+extern "C" CORVANE_DLLEXPORT int WINAPI RdFile(const char* lpszDbFile, const char* lpszTxtFile) {
     if (const char* log = std::getenv("CORVANE_TEST_TABINI_LOG")) {
         std::ofstream(log, std::ios::binary | std::ios::app)
             << "db=" << lpszDbFile << "\ntxt=" << lpszTxtFile << "\ncopy=" << ReadAll(lpszDbFile) << "\n";
@@ -46,7 +48,7 @@ extern "C" __attribute__((visibility("default"))) int RdFile(const char* lpszDbF
 }
 #else
 // A library of that name whose reader goes by another name.
-extern "C" __attribute__((visibility("default"))) int RdFileEx(const char* lpszDbFile, const char*) {
+extern "C" CORVANE_DLLEXPORT int WINAPI RdFileEx(const char* lpszDbFile, const char*) {
     return ReadAll(lpszDbFile).empty() ? 1 : 0;
 }
 #endif

@@ -37,10 +37,23 @@ std::string BuildDir() { return CORVANE_BUILD_DIR; }
 
 }  // namespace corvane::test
 
+namespace {
+
+// Sets an environment variable unless it is set already.
+void SetDefault(const char* name, const char* value) {
+#if defined(_WIN32)
+    if (std::getenv(name) == nullptr) _putenv_s(name, value);
+#else
+    setenv(name, value, /*overwrite=*/0);
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
-    setenv("CORVANE_SOURCE_DIR", CORVANE_SOURCE_DIR, 0);
-    setenv("CORVANE_BUILD_DIR", CORVANE_BUILD_DIR, 0);
+    SetDefault("QT_QPA_PLATFORM", "offscreen");
+    SetDefault("CORVANE_SOURCE_DIR", CORVANE_SOURCE_DIR);
+    SetDefault("CORVANE_BUILD_DIR", CORVANE_BUILD_DIR);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

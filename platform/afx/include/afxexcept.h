@@ -49,11 +49,11 @@ public:
         : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszFileName) {}
     CString GetErrorMessage() const override;
 
-    // The cause that an operating-system error number (errno) stands for.
+    // The cause that an operating-system error number (errno; GetLastError on Windows) stands for.
     static int PASCAL OsErrorToException(LONG lOsError);
 
     int m_cause = none;
-    LONG m_lOsError = 0;  // the operating system's error number (errno)
+    LONG m_lOsError = 0;  // the operating system's error number (errno; GetLastError on Windows)
     CString m_strFileName;
 };
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "afxexcept.h"
@@ -77,8 +78,11 @@ protected:
     // Reads bytes from the OS as they are.
     std::size_t ReadRaw(void* lpBuf, std::size_t nCount);
     [[noreturn]] void ThrowOsError(int nOsError) const;
+    // The error of an operation on a CFile that is not open.
+    [[noreturn]] void ThrowNotOpen() const;
 
-    int m_hFile = -1;  // the OS's file descriptor
+    // The OS's file descriptor, or its file handle; -1 while no file is open.
+    std::intptr_t m_hFile = -1;
     CString m_strFileName;
 };
 

@@ -12,6 +12,9 @@
 
 #include "afxver_.h"
 
+// The window manager's constants. On Windows they are windows.h's (included
+// before this header), and those definitions stand.
+#ifndef WS_POPUP
 // Window styles.
 #define WS_POPUP 0x80000000L
 #define WS_CHILD 0x40000000L
@@ -38,18 +41,24 @@
 #define SS_CENTER 0x00000001L
 #define SS_RIGHT 0x00000002L
 #define SS_TYPEMASK 0x0000001FL
+#endif
 
+// The common controls' constants (commctrl.h on Windows).
+#ifndef DTS_LONGDATEFORMAT
 // Date-time picker styles.
 #define DTS_SHORTDATEFORMAT 0x0000
 #define DTS_UPDOWN 0x0001
 #define DTS_LONGDATEFORMAT 0x0004
+#endif
 
 // The window classes a template names.
 #define WC_BUTTON u"Button"
 #define WC_STATIC u"Static"
 #define DATETIMEPICK_CLASS u"SysDateTimePick32"
 
-// Command ids and dialog results.
+// Command ids and dialog results, and languages of resources (windows.h on
+// Windows).
+#ifndef IDOK
 #define IDOK 1
 #define IDCANCEL 2
 #define IDABORT 3
@@ -57,12 +66,17 @@
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
-#define IDC_STATIC (-1)
 
 // Languages of resources.
 #define LANG_CHINESE 0x04
 #define SUBLANG_CHINESE_SIMPLIFIED 0x02
 #define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
+#endif
+
+// The id of a control that needs none.
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
 
 // One control of a dialog template.
 struct AFX_DLGITEMTEMPLATE {

@@ -12,6 +12,11 @@
 
 typedef std::int64_t __time64_t;
 
+// The kernel's GetCurrentTime macro (the tick count) would rename the member.
+#ifdef GetCurrentTime
+#undef GetCurrentTime
+#endif
+
 class CORVANE_AFX_API CTimeSpan {
 public:
     CTimeSpan() = default;

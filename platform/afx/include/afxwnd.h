@@ -22,7 +22,9 @@
 struct HWND__;
 typedef HWND__* HWND;
 
-// Message-box types and results (results are IDOK, IDCANCEL, IDYES, IDNO).
+// Message-box types and results (results are IDOK, IDCANCEL, IDYES, IDNO);
+// windows.h's on Windows.
+#ifndef MB_OK
 #define MB_OK 0x00000000L
 #define MB_OKCANCEL 0x00000001L
 #define MB_YESNOCANCEL 0x00000003L
@@ -36,6 +38,7 @@ typedef HWND__* HWND;
 #define MB_ICONWARNING MB_ICONEXCLAMATION
 #define MB_ICONINFORMATION MB_ICONASTERISK
 #define MB_ICONMASK 0x000000F0L
+#endif
 
 class CWnd;
 

@@ -1,8 +1,7 @@
-// CDialog: a modal run of a dialog built from the current module's template.
+// CDialog: its template and its commands, whatever draws the dialog.
 #include "afxstat_.h"
-#include "dialog_window.h"
-#include "toolkit.h"
-#include "widgets.h"
+#include "afxwnd.h"
+#include "dialog_template.h"
 
 const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT nIDTemplate) {
     // Only the current module's resources are searched: while another
@@ -18,21 +17,6 @@ const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT nIDTemplate) {
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
 CDialog::~CDialog() = default;
-
-int CDialog::DoModal() {
-    const AFX_DLGTEMPLATE* dlgTemplate = AfxFindDialogTemplate(m_nIDHelp);
-    if (dlgTemplate == nullptr) return -1;
-    AfxToolkit toolkit;
-    if (!toolkit.IsReady()) return -1;
-    QWidget* owner = m_pParentWnd != nullptr ? AfxWidgetFromHandle(m_pParentWnd->m_hWnd) : nullptr;
-    // The window goes before the toolkit's application object does.
-    CDialogWindow window(*this, *dlgTemplate, owner);
-    return window.Run();
-}
-
-void CDialog::EndDialog(int nResult) {
-    if (m_pWindow != nullptr) m_pWindow->End(nResult);
-}
 
 BOOL CDialog::OnInitDialog() {
     UpdateData(FALSE);

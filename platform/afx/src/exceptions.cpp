@@ -1,7 +1,5 @@
-#include <cerrno>
-#include <cstring>
-
 #include "afxexcept.h"
+#include "os_error.h"
 
 CException::~CException() = default;
 
@@ -29,49 +27,12 @@ CString CFileException::GetErrorMessage() const {
     };
     const char* cause = (m_cause >= 0 && m_cause <= endOfFile) ? kCauses[m_cause] : kCauses[genericException];
     CString message;
-    message.Format("%s: %s (%s)", static_cast<LPCSTR>(m_strFileName), cause, std::strerror(m_lOsError));
+    message.Format("%s: %s (%s)", static_cast<LPCSTR>(m_strFileName), cause,
+                   static_cast<LPCSTR>(AfxOsErrorText(m_lOsError)));
     return message;
 }
 
 void AFXAPI AfxThrowMemoryException() { throw CMemoryException(); }
-
-int PASCAL CFileException::OsErrorToException(LONG lOsError) {
-    switch (lOsError) {
-        case 0:
-            return none;
-        case ENOENT:
-            return fileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP:
-            return badPath;
-        case EMFILE:
-        case ENFILE:
-            return tooManyOpenFiles;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:
-        case ETXTBSY:
-            return accessDenied;
-        case EBADF:
-            return invalidFile;
-        case EWOULDBLOCK:
-            return sharingViolation;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return diskFull;
-        case EINVAL:
-        case ESPIPE:
-        case EOVERFLOW:
-            return badSeek;
-        case EIO:
-            return hardIO;
-        default:
-            return genericException;
-    }
-}
 
 void AFXAPI AfxThrowFileException(int cause, LONG lOsError, LPCSTR lpszFileName) {
     throw CFileException(cause, lOsError, lpszFileName);

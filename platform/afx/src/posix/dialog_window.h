@@ -9,6 +9,7 @@
 
 #include "afxres.h"
 #include "afxwnd.h"
+#include "dialog_template.h"
 
 class CDialogWindow : public QDialog {
 public:
@@ -39,7 +40,3 @@ private:
     int m_nResult = -1;
     std::exception_ptr m_pending;
 };
-
-// The template nIDTemplate among the resources of the module state current
-// on this thread, or nullptr.
-const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT nIDTemplate);

@@ -208,3 +208,5 @@ void PASCAL CFile::Remove(LPCSTR lpszFileName) {
 void CFile::ThrowOsError(int nOsError) const {
     AfxThrowFileException(CFileException::OsErrorToException(nOsError), nOsError, m_strFileName);
 }
+
+void CFile::ThrowNotOpen() const { ThrowOsError(EBADF); }

@@ -1,4 +1,4 @@
-// CWnd, dialog data exchange and message boxes.
+// CWnd's child windows and message boxes, drawn with the toolkit.
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVariant>
@@ -9,9 +9,6 @@
 #include "widgets.h"
 
 namespace {
-
-// Thrown by CDataExchange::Fail and caught by UpdateData, both in this layer.
-struct DataExchangeFailure {};
 
 QWidget* FindControl(QWidget* pParent, int nID) {
     if (pParent == nullptr) return nullptr;
@@ -87,20 +84,6 @@ int ShowMessageBox(QWidget* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT 
 
 }  // namespace
 
-CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
-
-HWND CDataExchange::PrepareCtrl(int nIDC) {
-    CWnd* pControl = m_pDlgWnd != nullptr ? m_pDlgWnd->GetDlgItem(nIDC) : nullptr;
-    if (pControl == nullptr) Fail();
-    return pControl->m_hWnd;
-}
-
-void CDataExchange::Fail() { throw DataExchangeFailure{}; }
-
-CWnd::CWnd() = default;
-CWnd::~CWnd() = default;
-
 CWnd* CWnd::GetDlgItem(int nID) const {
     QWidget* control = FindControl(AfxWidgetFromHandle(m_hWnd), nID);
     if (control == nullptr) return nullptr;
@@ -116,20 +99,6 @@ int CWnd::GetDlgCtrlID() const {
     QVariant id = widget->property(kAfxControlIdProperty);
     return id.isValid() ? id.toInt() : 0;
 }
-
-void CWnd::ReleaseDlgItems() { m_dlgItems.clear(); }
-
-BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-    } catch (const DataExchangeFailure&) {
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void CWnd::DoDataExchange(CDataExchange*) {}
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
     return ShowMessageBox(AfxWidgetFromHandle(m_hWnd), lpszText,

@@ -1,0 +1,8 @@
+// Where a dialog finds its template.
+#pragma once
+
+#include "afxres.h"
+
+// The template nIDTemplate among the resources of the module state current
+// on this thread, or nullptr.
+const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT nIDTemplate);

@@ -1,0 +1,187 @@
+// CDialog's modal run over the dialog manager: the template of the current
+// module becomes a dialog template in memory, which DialogBoxIndirectParam
+// draws with the system's controls, the common controls' date-time picker
+// (SysDateTimePick32) among them.
+#include <windows.h>
+//
+#include <commctrl.h>
+// The template's class names are the class library's UTF-16 texts
+// (afxres.h); the common controls' header spells the same names its own way.
+#undef WC_BUTTON
+#undef WC_STATIC
+#undef DATETIMEPICK_CLASS
+
+#include <afxdtctl.h>
+#include <afxwin.h>
+
+#include <exception>
+#include <vector>
+
+#include "dialog_template.h"
+
+namespace {
+
+// A dialog template in the dialog manager's binary layout: WORDs, with each
+// control's entry starting on a DWORD boundary.
+class CTemplateImage {
+public:
+    explicit CTemplateImage(const AFX_DLGTEMPLATE& dlgTemplate) {
+        Dword(dlgTemplate.dwStyle);
+        Dword(0);  // extended style
+        Word(static_cast<WORD>(dlgTemplate.nItems));
+        Rect(dlgTemplate.x, dlgTemplate.y, dlgTemplate.cx, dlgTemplate.cy);
+        Word(0);  // no menu
+        Word(0);  // the dialog manager's own window class
+        Text(dlgTemplate.lpszCaption);
+        if ((dlgTemplate.dwStyle & DS_SETFONT) != 0) {
+            Word(dlgTemplate.wPointSize);
+            Text(dlgTemplate.lpszFont);
+        }
+        for (int i = 0; i < dlgTemplate.nItems; ++i) Item(dlgTemplate.pItems[i]);
+    }
+
+    LPCDLGTEMPLATEW Get() const { return reinterpret_cast<LPCDLGTEMPLATEW>(m_words.data()); }
+
+private:
+    void Item(const AFX_DLGITEMTEMPLATE& item) {
+        if (m_words.size() % 2 != 0) Word(0);  // DWORD alignment
+        Dword(item.dwStyle);
+        Dword(0);  // extended style
+        Rect(item.x, item.y, item.cx, item.cy);
+        Word(static_cast<WORD>(item.nID));  // IDC_STATIC is 0xFFFF
+        Text(item.lpszClass);
+        Text(item.lpszText);
+        Word(0);  // no creation data
+    }
+    void Word(WORD w) { m_words.push_back(w); }
+    void Dword(DWORD dw) {
+        Word(LOWORD(dw));
+        Word(HIWORD(dw));
+    }
+    void Rect(short x, short y, short cx, short cy) {
+        for (short v : {x, y, cx, cy}) Word(static_cast<WORD>(v));
+    }
+    void Text(const char16_t* psz) {
+        for (; psz != nullptr && *psz != u'\0'; ++psz) Word(static_cast<WORD>(*psz));
+        Word(0);
+    }
+
+    std::vector<WORD> m_words;
+};
+
+HINSTANCE ModuleOfThisCode() {
+    HMODULE hModule = nullptr;
+    ::GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&ModuleOfThisCode), &hModule);
+    return hModule;
+}
+
+}  // namespace
+
+// The running dialog as the dialog manager sees it: its messages become the
+// dialog's handlers. No exception may cross the dialog manager's frames: one
+// thrown by a handler ends the run and is thrown again once it is over.
+class CDialogWindow {
+public:
+    explicit CDialogWindow(CDialog& dialog) : m_dialog(dialog) {}
+
+    static INT_PTR CALLBACK DialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+        if (uMsg == WM_INITDIALOG) {
+            ::SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
+            auto* pWindow = reinterpret_cast<CDialogWindow*>(lParam);
+            pWindow->m_dialog.m_hWnd = hDlg;
+            BOOL bDefaultFocus = TRUE;
+            pWindow->Guarded(hDlg, [&] { bDefaultFocus = pWindow->m_dialog.OnInitDialog(); });
+            return bDefaultFocus;
+        }
+        auto* pWindow = reinterpret_cast<CDialogWindow*>(::GetWindowLongPtrW(hDlg, DWLP_USER));
+        if (pWindow == nullptr || uMsg != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return FALSE;
+        // Enter and the OK button give IDOK; Esc and closing the window IDCANCEL.
+        switch (LOWORD(wParam)) {
+            case IDOK:
+                pWindow->Guarded(hDlg, [&] { pWindow->m_dialog.OnOK(); });
+                return TRUE;
+            case IDCANCEL:
+                pWindow->Guarded(hDlg, [&] { pWindow->m_dialog.OnCancel(); });
+                return TRUE;
+            default:
+                return FALSE;
+        }
+    }
+
+    void ThrowPending() const {
+        if (m_pending) std::rethrow_exception(m_pending);
+    }
+
+private:
+    template <typename Handler>
+    void Guarded(HWND hDlg, Handler handler) {
+        try {
+            handler();
+        } catch (...) {
+            m_pending = std::current_exception();
+            ::EndDialog(hDlg, -1);
+        }
+    }
+
+    CDialog& m_dialog;
+    std::exception_ptr m_pending;
+};
+
+int CDialog::DoModal() {
+    const AFX_DLGTEMPLATE* dlgTemplate = AfxFindDialogTemplate(m_nIDHelp);
+    if (dlgTemplate == nullptr) return -1;
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_DATE_CLASSES};
+    if (!::InitCommonControlsEx(&controls)) return -1;
+    const CTemplateImage image(*dlgTemplate);
+    CDialogWindow window(*this);
+    m_pWindow = &window;
+    // -1 when the dialog cannot be created (no display, for one).
+    const INT_PTR nResult = ::DialogBoxIndirectParamW(
+        ModuleOfThisCode(), image.Get(), m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr,
+        &CDialogWindow::DialogProc, reinterpret_cast<LPARAM>(&window));
+    m_pWindow = nullptr;
+    m_hWnd = nullptr;
+    ReleaseDlgItems();
+    window.ThrowPending();
+    return static_cast<int>(nResult);
+}
+
+void CDialog::EndDialog(int nResult) {
+    if (m_hWnd != nullptr) ::EndDialog(m_hWnd, nResult);
+}
+
+void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
+    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
+    WCHAR szClass[32] = {};
+    ::GetClassNameW(hWndCtrl, szClass, static_cast<int>(sizeof szClass / sizeof szClass[0]));
+    if (::lstrcmpiW(szClass, DATETIMEPICK_CLASSW) != 0) pDX->Fail();  // not a date-time picker
+    if (pDX->m_bSaveAndValidate) {
+        SYSTEMTIME st = {};
+        if (DateTime_GetSystemtime(hWndCtrl, &st) != GDT_VALID) pDX->Fail();
+        value = CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+        return;
+    }
+    // The control's range is the years 1601 to 9999: a date outside it is
+    // shown as the nearest end of the range.
+    SYSTEMTIME st = {};
+    const int nYear = value.GetYear();
+    if (nYear < 1601) {
+        st.wYear = 1601;
+        st.wMonth = 1;
+        st.wDay = 1;
+    } else if (nYear > 9999) {
+        st.wYear = 9999;
+        st.wMonth = 12;
+        st.wDay = 31;
+    } else {
+        st.wYear = static_cast<WORD>(nYear);
+        st.wMonth = static_cast<WORD>(value.GetMonth());
+        st.wDay = static_cast<WORD>(value.GetDay());
+    }
+    st.wHour = static_cast<WORD>(value.GetHour());
+    st.wMinute = static_cast<WORD>(value.GetMinute());
+    st.wSecond = static_cast<WORD>(value.GetSecond());
+    DateTime_SetSystemtime(hWndCtrl, GDT_VALID, &st);
+}

@@ -1,0 +1,65 @@
+# The Windows part of the test suite: the export library built with mingw-w64
+# for x86-64 and i686; the x86-64 export tests and the declaration client run
+# under Wine (the dialog under Xvfb), the i686 modules' tables checked, and
+# the declarations of the Windows DLL compared with the Linux build's.
+# shellcheck shell=bash
+
+# What the Windows builds need beyond CORVANE_PACKAGES.
+CORVANE_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
+  wine64 xvfb xauth
+)
+
+# Debian's wine64 keeps its loader out of PATH.
+CORVANE_WINE64=/usr/lib/wine/wine64
+
+# windows_tests: builds both Windows presets and runs their tests. Needs the
+# default preset built (its declaration client and list generator).
+windows_tests() {
+  need_packages "${CORVANE_WINDOWS_PACKAGES[@]}"
+  local started=$SECONDS
+  say "build: win64, win32"
+  build_preset win64 -DCORVANE_WERROR=ON
+  build_preset win32 -DCORVANE_WERROR=ON
+
+  # The Wine prefix lives in the build tree, never in the user's home.
+  export WINEPREFIX="$CORVANE_ROOT/build/win64/wineprefix" WINEDEBUG=-all
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    say "making the Wine prefix"
+    "$CORVANE_WINE64" wineboot -i >/dev/null 2>&1 || true
+  fi
+  # The dialog needs the Wine server started inside the Xvfb session: wait
+  # for the one that made the prefix to end.
+  "$(dirname "$CORVANE_WINE64")/wineserver" -w
+  say "test: win64 under Wine and Xvfb"
+  xvfb-run -a ctest --preset win64
+  say "test: win32 (the modules' tables)"
+  ctest --test-dir build/win32 --output-on-failure
+
+  say "declarations: Windows DLL against the Linux build"
+  windows_same_declarations
+  say "Windows part: $((SECONDS - started)) s"
+}
+
+# windows_same_declarations: both list exports of the Windows Corvane.dll,
+# called by the Windows declaration client under Wine, write the same bytes as
+# the Linux build for a generated list of more than 100 MiB.
+windows_same_declarations() {
+  local work kind export
+  work=$(mktemp -d)
+  # shellcheck disable=SC2064
+  trap "rm -rf '$work'" RETURN
+  for kind in sales purchase; do
+    export=ChangXiaoTaxFile
+    [ "$kind" = purchase ] && export=ChangJinTaxFile
+    build/default/bin/corvane-listgen "$kind" 101M "$work/list.txt" >/dev/null
+    build/default/bin/corvane-declare build/default/export/Corvane.so "$export" \
+      "$work/linux.txt" "$work/list.txt" 0 >/dev/null
+    "$CORVANE_WINE64" build/win64/bin/corvane-declare.exe build/win64/export/Corvane.dll "$export" \
+      "$work/windows.txt" "$work/list.txt" 0 >/dev/null
+    cmp "$work/linux.txt" "$work/windows.txt"
+    printf '%s: %s bytes of list, %s bytes of declaration, identical\n' "$kind" \
+      "$(stat -c %s "$work/list.txt")" "$(stat -c %s "$work/linux.txt")"
+    rm -f "$work"/*.txt
+  done
+}
