@@ -30,6 +30,7 @@ endfunction()
 add_subdirectory(platform/kernel)
 add_subdirectory(platform/afx)
 add_subdirectory(export)
+add_subdirectory(outside/cli)
 add_subdirectory(outside/declare)
 
 enable_testing()
