@@ -168,6 +168,38 @@ TEST_F(DeclarationReplacement, ConcurrentCallsInOneDirectoryKeepTheirOwnData) {
     EXPECT_FALSE(fs::exists(dir_.File("decl/cv.txt")));
 }
 
+// The declaration goes to its file as it is built: a list of 40 MiB, whose
+// declaration is about as large, takes no more memory than a list of one
+// line, and gives every record.
+TEST_F(DeclarationReplacement, LongListsKeepMemoryBounded) {
+    const std::string row = "1 3200051140 00012301 20060105 310101123456789 x 10000.00 1700.00 11700.00\r\n";
+    ScratchDir::Write(list_, row);
+    ChildEnd small = RunLimited(Declare("ChangXiaoTaxFile"), AtFileSizeLimit::kNoLimit);
+    ASSERT_TRUE(small.exited && small.exitStatus == 0);
+
+    const std::size_t kRows = (40u << 20) / row.size();
+    {
+        std::string list;  // gone before the conversion starts: its child would count it
+        list.reserve(kRows * row.size());
+        for (std::size_t i = 0; i < kRows; ++i) list += row;
+        ScratchDir::Write(list_, list);
+    }
+    ChildEnd large = RunLimited(Declare("ChangXiaoTaxFile"), AtFileSizeLimit::kNoLimit);
+    ASSERT_TRUE(large.exited && large.exitStatus == 0);
+
+    const std::string record =
+        "3200051140\t00012301\t20060105\t10000.00\t0.17\t1700.00\t310101123456789\t0\t\t\r\n";
+    const std::string declaration = ScratchDir::Read(out_);
+    const std::string head = "Corvane_XiaoXiang\r\n20060101\r\n";
+    ASSERT_EQ(declaration.size(), head.size() + kRows * record.size());
+    EXPECT_EQ(declaration.substr(0, head.size() + record.size()), head + record);
+    for (std::size_t at = head.size(); at < declaration.size(); at += record.size())
+        ASSERT_EQ(declaration.compare(at, record.size(), record), 0) << at;
+    EXPECT_LT(large.peakKiB, small.peakKiB + 8 * 1024) << "small list: " << small.peakKiB << " KiB";
+    std::printf("peak memory: %ld KiB for a one-line list, %ld KiB for %zu MiB of rows\n", small.peakKiB,
+                large.peakKiB, (kRows * row.size()) >> 20);
+}
+
 // Only a line's nine tokens matter, so a line of any length (here 40 MiB of
 // NUL bytes, then 16 MiB of blanks before the tokens) is read in bounded
 // memory; the comma text's lines likewise.
