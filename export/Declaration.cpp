@@ -63,6 +63,7 @@ BOOL CDeclarationFile::Create(LPCSTR lpszOutFile, BOOL bBodyCrLf) {
     }
     m_strOutFile = lpszOutFile;
     // In binary mode the two lines get their CR LF here, in text mode from the file.
+    m_bText = !bBodyCrLf;
     m_lpszLineEnd = bBodyCrLf ? "\r\n" : "\n";
     try {
         m_file.WriteString(HeaderText(m_nKind));
@@ -78,7 +79,15 @@ BOOL CDeclarationFile::Create(LPCSTR lpszOutFile, BOOL bBodyCrLf) {
 }
 
 void CDeclarationFile::Write(const void* pBody, std::size_t nBody) {
-    if (nBody > 0) m_file.Write(pBody, nBody);
+    if (nBody == 0) return;
+    if (m_bText) {
+        m_file.Write(pBody, nBody);
+        return;
+    }
+    // Bytes that need no translation go to the OS as they are, without a
+    // copy through the file's own buffer.
+    m_file.Flush();
+    m_file.CFile::Write(pBody, nBody);
 }
 
 BOOL CDeclarationFile::Commit(LPCSTR lpszPeriodDate) {

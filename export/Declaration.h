@@ -63,6 +63,7 @@ private:
     CStdioFile m_file;
     CString m_strOutFile;
     char m_szTemp[MAX_PATH] = {};
+    bool m_bText = true;
     LPCSTR m_lpszLineEnd = "\n";
     ULONGLONG m_nSlot = 0;  // where the period line goes
 };

@@ -66,9 +66,9 @@ protected:
     void UpdatePeriodDate(const char* pDate, int nDate);
 
     // Records are built in place in the buffer: BeginRecord gives room for
-    // nMax bytes (a record's most, a small part of the buffer) after what was built, handing the
-    // buffer to the sink first when it has not that much left; EndRecord
-    // keeps the bytes up to pEnd.
+    // nMax bytes (a record's most, a small part of the buffer) after what
+    // was built, handing the buffer to the sink first when it has not that
+    // much left; EndRecord keeps the bytes up to pEnd.
     char* BeginRecord(std::size_t nMax) {
         if (static_cast<std::size_t>(m_pRoomEnd - m_pNext) < nMax) FlushRecords();
         return m_pNext;
