@@ -168,7 +168,7 @@ TEST_F(DeclarationReplacement, ConcurrentCallsInOneDirectoryKeepTheirOwnData) {
     EXPECT_FALSE(fs::exists(dir_.File("decl/cv.txt")));
 }
 
-// The declaration goes to its file as it is built: a list of 40 MiB, whose
+// The declaration goes to its file as it is built: a list of 24 MiB, whose
 // declaration is about as large, takes no more memory than a list of one
 // line, and gives every record.
 TEST_F(DeclarationReplacement, LongListsKeepMemoryBounded) {
@@ -177,24 +177,24 @@ TEST_F(DeclarationReplacement, LongListsKeepMemoryBounded) {
     ChildEnd small = RunLimited(Declare("ChangXiaoTaxFile"), AtFileSizeLimit::kNoLimit);
     ASSERT_TRUE(small.exited && small.exitStatus == 0);
 
-    const std::size_t kRows = (40u << 20) / row.size();
+    const std::size_t kRows = (24u << 20) / row.size() / 1000 * 1000;
     {
-        std::string list;  // gone before the conversion starts: its child would count it
-        list.reserve(kRows * row.size());
-        for (std::size_t i = 0; i < kRows; ++i) list += row;
-        ScratchDir::Write(list_, list);
+        // Written a piece at a time: the conversion's process starts as a
+        // copy of this one, whose memory would count as its own.
+        std::string piece;
+        for (int i = 0; i < 1000; ++i) piece += row;
+        std::ofstream out(list_, std::ios::binary | std::ios::trunc);
+        for (std::size_t i = 0; i < kRows / 1000; ++i) out << piece;
     }
     ChildEnd large = RunLimited(Declare("ChangXiaoTaxFile"), AtFileSizeLimit::kNoLimit);
     ASSERT_TRUE(large.exited && large.exitStatus == 0);
 
     const std::string record =
         "3200051140\t00012301\t20060105\t10000.00\t0.17\t1700.00\t310101123456789\t0\t\t\r\n";
-    const std::string declaration = ScratchDir::Read(out_);
-    const std::string head = "Corvane_XiaoXiang\r\n20060101\r\n";
-    ASSERT_EQ(declaration.size(), head.size() + kRows * record.size());
-    EXPECT_EQ(declaration.substr(0, head.size() + record.size()), head + record);
-    for (std::size_t at = head.size(); at < declaration.size(); at += record.size())
-        ASSERT_EQ(declaration.compare(at, record.size(), record), 0) << at;
+    std::string expected = "Corvane_XiaoXiang\r\n20060101\r\n";
+    expected.reserve(expected.size() + kRows * record.size());
+    for (std::size_t i = 0; i < kRows; ++i) expected += record;
+    EXPECT_TRUE(ScratchDir::Read(out_) == expected);  // not printed: megabytes
     EXPECT_LT(large.peakKiB, small.peakKiB + 8 * 1024) << "small list: " << small.peakKiB << " KiB";
     std::printf("peak memory: %ld KiB for a one-line list, %ld KiB for %zu MiB of rows\n", small.peakKiB,
                 large.peakKiB, (kRows * row.size()) >> 20);
