@@ -170,22 +170,7 @@ public:
 
 private:
     // Classifies the next blocks; false past the text.
-    bool Load() {
-        nStart_ += kBlocksAtOnce * kBlock * (nBlocks_ != 0);
-        if (nStart_ >= nLength_) return false;
-        const std::size_t nLeft = nLength_ - nStart_;
-        nBlocks_ = std::min((nLeft + kBlock - 1) / kBlock, kBlocksAtOnce);
-        pClassified_ = p_ + nStart_;
-        static_assert(LIST_LINE_SLACK >= kBlock);
-        if (!bPadded_ && nLeft < nBlocks_ * kBlock) {
-            std::memset(aCopy_, 0, sizeof aCopy_);
-            std::memcpy(aCopy_, pClassified_, nLeft);
-            pClassified_ = aCopy_;
-        }
-        bNul_ = pfnClassify_(pClassified_, nBlocks_, aSpaces_, aLf_);
-        i_ = 0;
-        return true;
-    }
+    bool Load();
 
     const char* p_;
     std::size_t nLength_;
@@ -202,6 +187,23 @@ private:
     char aCopy_[kBlocksAtOnce * kBlock];
 };
 
+bool BlockWalker::Load() {
+    nStart_ += kBlocksAtOnce * kBlock * (nBlocks_ != 0);
+    if (nStart_ >= nLength_) return false;
+    const std::size_t nLeft = nLength_ - nStart_;
+    nBlocks_ = std::min((nLeft + kBlock - 1) / kBlock, kBlocksAtOnce);
+    pClassified_ = p_ + nStart_;
+    static_assert(LIST_LINE_SLACK >= kBlock);
+    if (!bPadded_ && nLeft < nBlocks_ * kBlock) {
+        std::memset(aCopy_, 0, sizeof aCopy_);
+        std::memcpy(aCopy_, pClassified_, nLeft);
+        pClassified_ = aCopy_;
+    }
+    bNul_ = pfnClassify_(pClassified_, nBlocks_, aSpaces_, aLf_);
+    i_ = 0;
+    return true;
+}
+
 // Run edges of a line: a start, then its end, alternately. The first
 // 2 * LIST_TOKEN_COUNT decide its tokens: every run gives at least one.
 constexpr std::size_t kEdges = 2 * LIST_TOKEN_COUNT;
@@ -215,26 +217,36 @@ inline std::size_t AppendEdges(std::size_t* aEdge, std::size_t nEdges, std::size
     return nEdges;
 }
 
-// Cuts the nine tokens of a line from its first runs (nEdges edges, an even
-// number, as offsets from pText); the line ends for the scan at nStop (its
-// end, or its first NUL). A run longer than its token's maximum continues
-// as the next token. FALSE when the line has fewer than nine tokens.
-bool RunsToTokens(const char* pText, const std::size_t* aEdge, std::size_t nEdges, std::size_t nStop,
-                  LIST_SPANS& spans) {
+// Cuts the nine tokens of a line from its first runs (nEdges edges, an
+// even number, as offsets from pText). A run longer than its token's
+// maximum continues as the next token. FALSE when the line has fewer than
+// nine tokens.
+inline bool RunsToTokens(const char* pText, const std::size_t* aEdge, std::size_t nEdges, LIST_SPANS& spans) {
     int nToken = 0;
-    for (std::size_t r = 0; r < nEdges && nToken < LIST_TOKEN_COUNT; r += 2) {
+    for (std::size_t r = 0; r < nEdges; r += 2) {
         std::size_t nStart = aEdge[r];
-        if (nStart >= nStop) break;
-        const std::size_t nEnd = std::min(aEdge[r + 1], nStop);
-        do {
-            const std::size_t n = std::min(nEnd - nStart, static_cast<std::size_t>(g_nListTokenMax[nToken]));
+        const std::size_t nEnd = aEdge[r + 1];
+        for (;;) {
+            const std::size_t nMax = static_cast<std::size_t>(g_nListTokenMax[nToken]);
+            const std::size_t n = nEnd - nStart;
             spans.pToken[nToken] = pText + nStart;
-            spans.nLength[nToken] = static_cast<int>(n);
-            nStart += n;
-            ++nToken;
-        } while (nStart < nEnd && nToken < LIST_TOKEN_COUNT);
+            spans.nLength[nToken] = static_cast<int>(n < nMax ? n : nMax);
+            if (++nToken == LIST_TOKEN_COUNT) return true;
+            if (n <= nMax) break;  // the usual run: one token
+            nStart += nMax;
+        }
     }
-    return nToken == LIST_TOKEN_COUNT;
+    return false;
+}
+
+// A line ends for the scan at its first NUL, at nStop: keeps the edges of
+// the runs before it (nEdges of them, an even number), the run it cuts
+// ending there. Answers the new count.
+std::size_t EndEdgesAt(std::size_t* aEdge, std::size_t nEdges, std::size_t nStop) {
+    std::size_t k = 0;
+    while (k < nEdges && aEdge[k] < nStop) ++k;
+    if ((k & 1) != 0) aEdge[k++] = nStop;
+    return k;
 }
 
 // The tokens of one line of nLength bytes.
@@ -242,18 +254,20 @@ bool ScanLine(const char* pLine, std::size_t nLength, bool bPadded, ClassifyBloc
               LIST_SPANS& spans) {
     std::size_t aEdge[kEdges + kBlock];  // a block adds at most kBlock edges to fewer than kEdges
     std::size_t nEdges = 0;
-    std::size_t nStop = nLength;
+    std::size_t nNul = nLength;
     BlockWalker walker(pLine, nLength, bPadded, pfnClassify);
     BlockBits block;
     while (nEdges < kEdges && walker.Next(block)) {
         nEdges = AppendEdges(aEdge, nEdges, block.nBlock, block.edges);
         if (block.nul != 0) {
-            nStop = block.nBlock + static_cast<std::size_t>(std::countr_zero(block.nul));
+            nNul = block.nBlock + static_cast<std::size_t>(std::countr_zero(block.nul));
             break;
         }
     }
     if ((nEdges & 1) != 0) aEdge[nEdges++] = nLength;  // the last run reaches the end of the line
-    return RunsToTokens(pLine, aEdge, std::min(nEdges, kEdges), nStop, spans);
+    nEdges = std::min(nEdges, kEdges);
+    if (nNul < nLength) nEdges = EndEdgesAt(aEdge, nEdges, nNul);
+    return RunsToTokens(pLine, aEdge, nEdges, spans);
 }
 
 std::size_t ScanLines(const char* pText, std::size_t nLength, ClassifyBlocksFn pfnClassify,
@@ -282,7 +296,8 @@ std::size_t ScanLines(const char* pText, std::size_t nLength, ClassifyBlocksFn p
                 nNul = nBlock + static_cast<std::size_t>(std::countr_zero(nul & upTo));
             nEdges = std::min(AppendEdges(aEdge, nEdges, nBlock, edges & upTo), kEdges);
             const std::size_t nEnd = nBlock + static_cast<std::size_t>(nLf);
-            if (RunsToTokens(pText, aEdge, nEdges, std::min(nNul, nEnd), spans)) sink.OnListRow(spans);
+            if (nNul != kNoNul) nEdges = EndEdgesAt(aEdge, nEdges, nNul);
+            if (RunsToTokens(pText, aEdge, nEdges, spans)) sink.OnListRow(spans);
             edges &= ~upTo;
             nul &= ~upTo;
             lf &= lf - 1;
