@@ -94,7 +94,6 @@ void BM_AddLine(benchmark::State& state) {
     for (auto _ : state) {
         const std::string& line = Lines()[i++ & 3];
         conversion.AddLine(line.data(), line.size());
-        if ((i & 0xFFFFF) == 0) conversion.GetBody().SetLength(0);  // keep the body small
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 140);
 }

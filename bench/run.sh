@@ -2,13 +2,17 @@
 # The benchmark command: for each list size (default 256M and 1G) it makes a
 # sales and a purchase list with corvane-listgen, then times, with the input
 # in the page cache:
-#   cp                 of the same list (the floor: reading and writing the bytes),
-#   awk                bench/sales.awk, the sales conversion a user would write,
+#   dd bs=1M           of the same list (the floor: a program that reads and
+#                      writes every byte through user space),
+#   cp                 for reference only (it copies inside the kernel, the
+#                      bytes never reach user space),
+#   mawk               bench/sales.awk, the sales conversion a user would
+#                      write, in the fastest awk,
 #   ChangXiaoTaxFile   and ChangJinTaxFile through corvane-declare,
-# and prints throughput (MB/s of input), the ratios to cp and to awk, peak
-# resident memory (/usr/bin/time -v) and the memory goal (1.2 x the
-# declaration's size + 32 MiB). It also checks that awk and ChangXiaoTaxFile
-# wrote the same bytes.
+# and prints throughput (MB/s of input), the ratios to dd and to mawk, peak
+# resident memory (/usr/bin/time -v) and the memory goal (64 MiB whatever
+# the list's size). It also checks that mawk and ChangXiaoTaxFile wrote the
+# same bytes.
 #
 #   bench/run.sh [SIZE...]        e.g. bench/run.sh 64M
 #
@@ -61,13 +65,12 @@ measure() {
   rm -f "$log"
 }
 
-row() {  # row LABEL SIZE_BYTES TIME RSS_KIB CP_TIME AWK_TIME OUT_BYTES
-  awk -v label="$1" -v bytes="$2" -v t="$3" -v rss="$4" -v cp="$5" -v awkt="$6" -v out="$7" 'BEGIN {
+row() {  # row LABEL SIZE_BYTES TIME RSS_KIB DD_TIME AWK_TIME GOAL(0/1)
+  awk -v label="$1" -v bytes="$2" -v t="$3" -v rss="$4" -v dd="$5" -v awkt="$6" -v goal="$7" 'BEGIN {
     mbs = (t > 0) ? bytes / 1e6 / t : 0
-    goal = out > 0 ? (1.2 * out + 32 * 1048576) / 1048576 : 0
     printf "%-18s %8.2f s %9.1f MB/s %8s %8s %9.1f MiB", label, t, mbs,
-           (cp > 0 ? sprintf("%.2fx", t / cp) : "-"), (awkt > 0 && t > 0 ? sprintf("%.1fx", awkt / t) : "-"), rss / 1024
-    if (goal > 0) printf "  (goal %.1f MiB)", goal
+           (dd > 0 ? sprintf("%.2fx", t / dd) : "-"), (awkt > 0 && t > 0 ? sprintf("%.1fx", awkt / t) : "-"), rss / 1024
+    if (goal > 0) printf "  (goal 64 MiB)"
     printf "\n"
   }'
 }
@@ -81,10 +84,12 @@ for size in "${sizes[@]}"; do
   say "lists of $size ($bytes bytes), best of $runs runs, input in the page cache"
   cat "$data"/*-"$size".txt >/dev/null  # into the page cache
 
+  measure "$runs" dd if="$data/sales-$size.txt" of="$data/copy.out" bs=1M status=none
+  dd_time=$best_time; dd_rss=$best_rss
   measure "$runs" cp "$data/sales-$size.txt" "$data/copy.out"
   cp_time=$best_time; cp_rss=$best_rss
   rm -f "$data/copy.out"
-  measure 1 env LC_ALL=C awk -v out="$data/awk.out" -f bench/sales.awk "$data/sales-$size.txt"
+  measure 1 env LC_ALL=C mawk -v out="$data/awk.out" -f bench/sales.awk "$data/sales-$size.txt"
   awk_time=$best_time; awk_rss=$best_rss
 
   measure "$runs" "$declare_tool" "$library" ChangXiaoTaxFile "$data/sales.out" "$data/sales-$size.txt" 0
@@ -94,18 +99,19 @@ for size in "${sizes[@]}"; do
   rm -f "$data/awk.out"
 
   pbytes=$(stat -c %s "$data/purchase-$size.txt")
-  measure "$runs" cp "$data/purchase-$size.txt" "$data/copy.out"
-  pcp_time=$best_time
+  measure "$runs" dd if="$data/purchase-$size.txt" of="$data/copy.out" bs=1M status=none
+  pdd_time=$best_time
   rm -f "$data/copy.out"
   measure "$runs" "$declare_tool" "$library" ChangJinTaxFile "$data/purchase.out" "$data/purchase-$size.txt" 0
   purchase_time=$best_time; purchase_rss=$best_rss
   purchase_out=$(stat -c %s "$data/purchase.out")
   rm -f "$data/sales.out" "$data/purchase.out"
 
-  printf '%-18s %10s %14s %8s %8s %13s\n' "" "time" "throughput" "vs cp" "awk/us" "peak RSS"
-  row "cp (sales list)" "$bytes" "$cp_time" "$cp_rss" 0 0 0
-  row "awk sales" "$bytes" "$awk_time" "$awk_rss" "$cp_time" 0 0
-  row "ChangXiaoTaxFile" "$bytes" "$sales_time" "$sales_rss" "$cp_time" "$awk_time" "$sales_out"
-  row "ChangJinTaxFile" "$pbytes" "$purchase_time" "$purchase_rss" "$pcp_time" 0 "$purchase_out"
-  echo "declarations: sales $sales_out bytes, purchase $purchase_out bytes; awk and ChangXiaoTaxFile identical: $same"
+  printf '%-18s %10s %14s %8s %8s %13s\n' "" "time" "throughput" "vs dd" "mawk/us" "peak RSS"
+  row "dd bs=1M (sales)" "$bytes" "$dd_time" "$dd_rss" 0 0 0
+  row "cp (reference)" "$bytes" "$cp_time" "$cp_rss" "$dd_time" 0 0
+  row "mawk sales" "$bytes" "$awk_time" "$awk_rss" "$dd_time" 0 0
+  row "ChangXiaoTaxFile" "$bytes" "$sales_time" "$sales_rss" "$dd_time" "$awk_time" 1
+  row "ChangJinTaxFile" "$pbytes" "$purchase_time" "$purchase_rss" "$pdd_time" 0 1
+  echo "declarations: sales $sales_out bytes, purchase $purchase_out bytes; mawk and ChangXiaoTaxFile identical: $same"
 done

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 int FormatPeriodLine(const char* pDate, int nDate, char (&szLine)[PERIOD_LINE_SIZE]) {
     const int nMonth = std::clamp(nDate, 0, 6);
@@ -30,52 +31,160 @@ BOOL CreateTemporaryBeside(LPCSTR lpszOutFile, char (&szTemp)[MAX_PATH]) {
     return GetTempFileName(szDir, "cvd", 0, szTemp) != 0;
 }
 
+// The room kept for the period line: the longest one, six bytes of the
+// period date and "01", before its line end.
+constexpr int kPeriodRoom = PERIOD_LINE_SIZE - 4;
+
+// The declaration is copied behind a new header in pieces of this size.
+constexpr std::size_t kCopyPiece = 256 * 1024;
+
 }  // namespace
 
-BOOL WriteDeclarationFile(LPCSTR lpszOutFile, DECLARATION_KIND nKind, LPCSTR lpszPeriodDate, CMemFile& body,
-                          BOOL bBodyCrLf) {
-    if (lpszOutFile == nullptr) return FALSE;
-    char szTemp[MAX_PATH];
-    if (!CreateTemporaryBeside(lpszOutFile, szTemp)) return FALSE;
-    CStdioFile file;
-    if (!file.Open(szTemp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
-                               (bBodyCrLf ? CFile::typeBinary : CFile::typeText))) {
-        DeleteFile(szTemp);
-        return FALSE;
-    }
-    try {
-        // In binary mode the two lines get their CR LF here, in text mode from the file.
-        const LPCSTR lpszLineEnd = bBodyCrLf ? "\r\n" : "\n";
-        file.WriteString(HeaderText(nKind));
-        file.WriteString(lpszLineEnd);
-        char szPeriod[PERIOD_LINE_SIZE];
-        const int nPeriod =
-            FormatPeriodLine(lpszPeriodDate, static_cast<int>(std::strlen(lpszPeriodDate)), szPeriod);
-        file.Write(szPeriod, static_cast<std::size_t>(nPeriod - 1));  // without its "\n"
-        file.WriteString(lpszLineEnd);
+CDeclarationFile::~CDeclarationFile() { Discard(); }
 
-        body.SeekToBegin();
-        void* pBody = nullptr;
-        std::size_t nBody = body.GetBufferPtr(CMemFile::bufferRead, body.GetLength(), &pBody);
-        if (nBody > 0) file.Write(pBody, nBody);
-        // The file's own buffer, then the system's: all of it on disk before it
-        // takes the declaration's name.
-        file.Flush();
-        file.CFile::Flush();
-        file.Close();
-    } catch (const CFileException&) {
-        file.Abort();
-        DeleteFile(szTemp);
+void CDeclarationFile::Discard() {
+    if (m_szTemp[0] == '\0') return;
+    m_file.Abort();
+    DeleteFile(m_szTemp);
+    m_szTemp[0] = '\0';
+}
+
+BOOL CDeclarationFile::Create(LPCSTR lpszOutFile, BOOL bBodyCrLf) {
+    Discard();
+    if (lpszOutFile == nullptr || !CreateTemporaryBeside(lpszOutFile, m_szTemp)) {
+        m_szTemp[0] = '\0';
         return FALSE;
-    } catch (...) {
-        file.Abort();
-        DeleteFile(szTemp);
-        throw;
     }
-    // Only a complete declaration replaces the previous one, in one step.
-    if (!MoveFileEx(szTemp, lpszOutFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFile(szTemp);
+    if (!m_file.Open(m_szTemp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive |
+                                   (bBodyCrLf ? CFile::typeBinary : CFile::typeText))) {
+        DeleteFile(m_szTemp);
+        m_szTemp[0] = '\0';
+        return FALSE;
+    }
+    m_strOutFile = lpszOutFile;
+    // In binary mode the two lines get their CR LF here, in text mode from the file.
+    m_bText = !bBodyCrLf;
+    m_lpszLineEnd = bBodyCrLf ? "\r\n" : "\n";
+    try {
+        m_file.WriteString(HeaderText(m_nKind));
+        m_file.WriteString(m_lpszLineEnd);
+        m_nSlot = m_file.GetPosition();
+        m_file.Write("        ", kPeriodRoom);  // the period line's room, filled by Commit
+        m_file.WriteString(m_lpszLineEnd);
+    } catch (const CFileException&) {
+        Discard();
         return FALSE;
     }
     return TRUE;
+}
+
+void CDeclarationFile::Write(const void* pBody, std::size_t nBody) {
+    if (nBody == 0) return;
+    if (m_bText) {
+        m_file.Write(pBody, nBody);
+        return;
+    }
+    // Bytes that need no translation go to the OS as they are, without a
+    // copy through the file's own buffer.
+    m_file.Flush();
+    m_file.CFile::Write(pBody, nBody);
+}
+
+BOOL CDeclarationFile::Commit(LPCSTR lpszPeriodDate) {
+    if (m_szTemp[0] == '\0') return FALSE;
+    char szPeriod[PERIOD_LINE_SIZE];
+    const int nPeriod =
+        FormatPeriodLine(lpszPeriodDate, static_cast<int>(std::strlen(lpszPeriodDate)), szPeriod) -
+        1;  // without "\n"
+    try {
+        if (nPeriod == kPeriodRoom) {
+            m_file.Seek(static_cast<LONGLONG>(m_nSlot), CFile::begin);
+            m_file.Write(szPeriod, static_cast<std::size_t>(nPeriod));
+        } else if (!CopyBehindHeader(szPeriod, nPeriod)) {
+            Discard();
+            return FALSE;
+        }
+        // The file's own buffer, then the system's: all of it on disk before it
+        // takes the declaration's name.
+        m_file.Flush();
+        m_file.CFile::Flush();
+        m_file.Close();
+    } catch (const CFileException&) {
+        Discard();
+        return FALSE;
+    }
+    // Only a complete declaration replaces the previous one, in one step.
+    if (!MoveFileEx(m_szTemp, m_strOutFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        Discard();
+        return FALSE;
+    }
+    m_szTemp[0] = '\0';
+    return TRUE;
+}
+
+// A period line shorter than its room: a second new file gets the header
+// and the period line, then the body of the first, which it replaces. The
+// first is left open at its end; on success m_file and m_szTemp are the
+// second's, open for writing.
+BOOL CDeclarationFile::CopyBehindHeader(const char* pPeriod, int nPeriod) {
+    m_file.Flush();
+    const ULONGLONG nBody = m_file.CFile::Seek(0, CFile::end);
+    m_file.Abort();  // all of it was flushed; its lock must go before it is read
+    char szFirst[MAX_PATH];
+    std::memcpy(szFirst, m_szTemp, sizeof szFirst);
+    m_szTemp[0] = '\0';
+    CFile first;
+    auto dropFirst = [&] {
+        first.Abort();
+        DeleteFile(szFirst);
+    };
+    if (!first.Open(szFirst, CFile::modeRead)) {
+        dropFirst();
+        return FALSE;
+    }
+    if (!CreateTemporaryBeside(m_strOutFile, m_szTemp) ||
+        !m_file.Open(m_szTemp,
+                     CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary)) {
+        if (m_szTemp[0] != '\0') DeleteFile(m_szTemp);
+        m_szTemp[0] = '\0';
+        dropFirst();
+        return FALSE;
+    }
+    try {
+        // The first file's line ends are on disk already: everything binary now.
+        m_file.WriteString(HeaderText(m_nKind));
+        m_file.WriteString("\r\n");
+        m_file.Write(pPeriod, static_cast<std::size_t>(nPeriod));
+        m_file.WriteString("\r\n");
+        const ULONGLONG nBodyStart =
+            static_cast<ULONGLONG>(std::strlen(HeaderText(m_nKind))) + 2 + kPeriodRoom + 2;
+        first.Seek(static_cast<LONGLONG>(nBodyStart), CFile::begin);
+        auto buffer = std::make_unique<char[]>(kCopyPiece);
+        for (ULONGLONG nLeft = nBody - nBodyStart; nLeft > 0;) {
+            const std::size_t nRead = first.Read(buffer.get(), std::min<ULONGLONG>(nLeft, kCopyPiece));
+            if (nRead == 0) break;
+            m_file.Write(buffer.get(), nRead);
+            nLeft -= nRead;
+        }
+    } catch (...) {
+        dropFirst();
+        throw;  // Commit removes the second file
+    }
+    dropFirst();
+    return TRUE;
+}
+
+BOOL WriteDeclarationFile(LPCSTR lpszOutFile, DECLARATION_KIND nKind, LPCSTR lpszPeriodDate, CMemFile& body,
+                          BOOL bBodyCrLf) {
+    CDeclarationFile file(nKind);
+    if (!file.Create(lpszOutFile, bBodyCrLf)) return FALSE;
+    try {
+        body.SeekToBegin();
+        void* pBody = nullptr;
+        const std::size_t nBody = body.GetBufferPtr(CMemFile::bufferRead, body.GetLength(), &pBody);
+        file.Write(pBody, nBody);
+    } catch (const CFileException&) {
+        return FALSE;  // the new file goes with file
+    }
+    return file.Commit(lpszPeriodDate);
 }

@@ -1,8 +1,11 @@
 // The declaration file: a header line naming its kind, a period line, then
-// the body of tab-separated records that a conversion built in memory.
+// the body of tab-separated records that a conversion built.
 #pragma once
 
+#include <cstddef>
+
 #include <afx.h>
+#include <windef.h>
 
 enum DECLARATION_KIND {
     DECLARATION_SALES,     // 销项, header "Corvane_XiaoXiang"
@@ -17,19 +20,55 @@ enum DECLARATION_KIND {
 #define PERIOD_LINE_SIZE 12
 int FormatPeriodLine(const char* pDate, int nDate, char (&szLine)[PERIOD_LINE_SIZE]);
 
-// Writes the declaration file lpszOutFile: the header line of nKind, the
-// period line of lpszPeriodDate, then the whole body in one write, with CR LF
-// on disk for every line end. A body whose lines end in "\n" is written in
-// text mode, which makes each "\n" CR LF; one built with CR LF already
-// (bBodyCrLf) is written as it is, sparing the translating copy.
+// A declaration file written as its body is built, so that the body never
+// has to be held whole: the header line of its kind, a period line, then the
+// body of tab-separated records, with CR LF on disk for every line end.
 //
 // The declaration is written to a new file in the same directory ("cvd"
 // and a number, ".TMP": no name a declaration would have), flushed to disk
-// and only then renamed over lpszOutFile, so that whatever happens the
-// declaration client finds the previous declaration or the complete new one.
-// FALSE when it cannot be written: the directory is missing or not writable,
-// the disk is full, lpszOutFile is a directory or a device, or another holds
-// it with exclusive access; the temporary file is removed again and an
-// existing file of that name keeps its content.
+// and only then renamed over the declaration's name, so that whatever
+// happens the declaration client finds the previous declaration or the
+// complete new one. The period line, which depends on the whole body, is
+// written last into room kept for it behind the header line; when it turns
+// out shorter than that room, the header and the body are copied to a
+// second new file, a piece at a time. A declaration not committed is
+// removed again when the object goes.
+class CDeclarationFile {
+public:
+    explicit CDeclarationFile(DECLARATION_KIND nKind) : m_nKind(nKind) {}
+    ~CDeclarationFile();
+    CDeclarationFile(const CDeclarationFile&) = delete;
+    CDeclarationFile& operator=(const CDeclarationFile&) = delete;
+
+    // Creates the new file for the declaration lpszOutFile and writes the
+    // header line. A body whose lines end in "\n" is written in text mode,
+    // which makes each "\n" CR LF; one built with CR LF already (bBodyCrLf)
+    // is written as it is. FALSE when the file cannot be created: the
+    // directory is missing or not writable, or lpszOutFile names none.
+    BOOL Create(LPCSTR lpszOutFile, BOOL bBodyCrLf);
+    // Appends body bytes; throws CFileException (the disk is full).
+    void Write(const void* pBody, std::size_t nBody);
+    // Puts the period line of lpszPeriodDate in place, flushes the file to
+    // disk and renames it over the declaration. FALSE when that fails: the
+    // disk is full, lpszOutFile is a directory or a device, or another holds
+    // it with exclusive access; the new file is removed again and an existing
+    // declaration keeps its content.
+    BOOL Commit(LPCSTR lpszPeriodDate);
+
+private:
+    BOOL CopyBehindHeader(const char* pPeriod, int nPeriod);
+    void Discard();
+
+    DECLARATION_KIND m_nKind;
+    CStdioFile m_file;
+    CString m_strOutFile;
+    char m_szTemp[MAX_PATH] = {};
+    bool m_bText = true;
+    LPCSTR m_lpszLineEnd = "\n";
+    ULONGLONG m_nSlot = 0;  // where the period line goes
+};
+
+// Writes the declaration file lpszOutFile with the period line of
+// lpszPeriodDate and the whole body, as CDeclarationFile does.
 BOOL WriteDeclarationFile(LPCSTR lpszOutFile, DECLARATION_KIND nKind, LPCSTR lpszPeriodDate, CMemFile& body,
                           BOOL bBodyCrLf = FALSE);

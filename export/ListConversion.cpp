@@ -9,8 +9,10 @@
 
 namespace {
 
-// The body hands out room for records in pieces of this size.
-constexpr std::size_t kRecordRoom = 256 * 1024;
+// Records are handed to the sink in pieces of at most this size: small
+// enough to stay in the processor's cache, large enough that the calls to
+// the OS cost little.
+constexpr std::size_t kRecordBuffer = 64 * 1024;
 
 // The list is read in pieces of this size, small enough to stay in the
 // processor's cache while its lines are scanned and large enough that the
@@ -19,6 +21,12 @@ constexpr std::size_t kListPiece = 256 * 1024;
 static_assert(LIST_SHORT_LINE < kListPiece);
 
 }  // namespace
+
+CListConversion::CListConversion(DECLARATION_KIND nKind)
+    : m_nKind(nKind), m_pRecords(std::make_unique<char[]>(kRecordBuffer)) {
+    m_pNext = m_pRecords.get();
+    m_pRoomEnd = m_pNext + kRecordBuffer;
+}
 
 void CListConversion::AddLine(const char* pLine, std::size_t nLength) {
     if (m_nLineCopySize < nLength + LIST_LINE_SLACK) {
@@ -74,22 +82,35 @@ void CListConversion::UpdatePeriodDate(const char* pDate, int nDate) {
     }
 }
 
-void CListConversion::MakeRoom(std::size_t nMax) {
-    EndRecords();
-    void* p = nullptr;
-    const std::size_t nRoom = std::max(nMax, kRecordRoom);
-    m_body.GetBufferPtr(CMemFile::bufferWrite, nRoom, &p);
-    m_pBuilt = m_pNext = static_cast<char*>(p);
-    m_pRoomEnd = m_pBuilt + nRoom;
+void CListConversion::FlushRecords() {
+    const std::size_t nBuilt = static_cast<std::size_t>(m_pNext - m_pRecords.get());
+    if (nBuilt > 0 && m_pSink != nullptr) m_pSink->OnRecords(m_pRecords.get(), nBuilt);
+    m_pNext = m_pRecords.get();
 }
 
-void CListConversion::EndRecords() {
-    if (m_pNext != m_pBuilt) {
-        m_body.GetBufferPtr(CMemFile::bufferCommit, static_cast<std::size_t>(m_pNext - m_pBuilt));
+namespace {
+
+// Takes the records into the declaration file. The first write error ends
+// the writing: the declaration is then not committed.
+class CDeclarationBody : public IListRecordSink {
+public:
+    explicit CDeclarationBody(CDeclarationFile& file) : m_file(file) {}
+    void OnRecords(const char* pRecords, std::size_t nLength) override {
+        if (m_bFailed) return;
+        try {
+            m_file.Write(pRecords, nLength);
+        } catch (const CFileException&) {
+            m_bFailed = true;
+        }
     }
-    // Committing ends the room: the body may be changed before more is asked for.
-    m_pBuilt = m_pNext = m_pRoomEnd = nullptr;
-}
+    bool Failed() const { return m_bFailed; }
+
+private:
+    CDeclarationFile& m_file;
+    bool m_bFailed = false;
+};
+
+}  // namespace
 
 BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& conversion) {
     CFile list;
@@ -99,6 +120,17 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& con
                     static_cast<LPCSTR>(error.GetErrorMessage()));
         return FALSE;
     }
+    CDeclarationFile declaration(conversion.GetKind());
+    if (!declaration.Create(lpszOutFile, TRUE)) {
+        ExportTrace("cannot write the declaration \"%s\"", TraceText(lpszOutFile));
+        return FALSE;
+    }
+    CDeclarationBody body(declaration);
+    conversion.SetRecordSink(&body);
+    struct SinkScope {
+        CListConversion& conversion;
+        ~SinkScope() { conversion.SetRecordSink(nullptr); }
+    } sinkScope{conversion};
 
     // The buffer holds [0, nFill) of the list, lines not yet taken start at
     // nPos; LIST_LINE_SLACK bytes after it let the scan look past a line's end.
@@ -130,8 +162,8 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& con
     }
     buffer.reset();
     list.Close();
-    if (!WriteDeclarationFile(lpszOutFile, conversion.GetKind(), conversion.GetPeriodDate(),
-                              conversion.GetBody(), TRUE)) {
+    conversion.FlushRecords();
+    if (body.Failed() || !declaration.Commit(conversion.GetPeriodDate())) {
         ExportTrace("cannot write the declaration \"%s\"", TraceText(lpszOutFile));
         return FALSE;
     }

@@ -1,9 +1,11 @@
 // The two conversions of a fixed-width invoice list into a declaration
 // file: sales (ChangXiaoTaxFile) and purchases (ChangJinTaxFile).
 //
-// A conversion reads the whole list line by line, appends one record per
-// invoice row to a body held in memory, keeps the latest invoice date as the
-// period date, and only then writes the declaration file.
+// A conversion reads the list a piece at a time, builds one record per
+// invoice row in a small buffer that goes to the declaration file whenever
+// it fills, and keeps the latest invoice date as the period date, which the
+// declaration's header gets last. Memory stays the same whatever the list's
+// size.
 #pragma once
 
 #include <cstring>
@@ -15,9 +17,18 @@
 #include "ListDate.h"
 #include "ListScan.h"
 
+// Receives the records a conversion built, a buffer at a time.
+class IListRecordSink {
+public:
+    virtual void OnRecords(const char* pRecords, std::size_t nLength) = 0;
+
+protected:
+    ~IListRecordSink() = default;
+};
+
 class CListConversion : private IListLineSink {
 public:
-    explicit CListConversion(DECLARATION_KIND nKind) : m_nKind(nKind) {}
+    explicit CListConversion(DECLARATION_KIND nKind);
     virtual ~CListConversion() = default;
     CListConversion(const CListConversion&) = delete;
     CListConversion& operator=(const CListConversion&) = delete;
@@ -38,12 +49,11 @@ public:
 
     DECLARATION_KIND GetKind() const { return m_nKind; }
     LPCSTR GetPeriodDate() const { return m_szPeriodDate; }
-    // The body so far: its records end in CR LF, as the declaration file has
-    // them, so that it is written as it is (WriteDeclarationFile, bBodyCrLf).
-    CMemFile& GetBody() {
-        EndRecords();
-        return m_body;
-    }
+    // Where the records go (their lines end in CR LF, as the declaration file
+    // has them); without a sink they are built and dropped. FlushRecords
+    // hands over those still in the buffer.
+    void SetRecordSink(IListRecordSink* pSink) { m_pSink = pSink; }
+    void FlushRecords();
 
 protected:
     // Takes one invoice row: its tokens, and its date token through the date
@@ -55,12 +65,12 @@ protected:
     // Makes the date the period date when it is greater, byte by byte.
     void UpdatePeriodDate(const char* pDate, int nDate);
 
-    // Records are built in place in the body. The body hands out room in
-    // large pieces, so that a record costs no call into it: BeginRecord gives
-    // room for nMax bytes at the end of what was built, EndRecord keeps the
-    // bytes up to pEnd. GetBody commits what was built.
+    // Records are built in place in the buffer: BeginRecord gives room for
+    // nMax bytes (a record's most, a small part of the buffer) after what
+    // was built, handing the buffer to the sink first when it has not that
+    // much left; EndRecord keeps the bytes up to pEnd.
     char* BeginRecord(std::size_t nMax) {
-        if (static_cast<std::size_t>(m_pRoomEnd - m_pNext) < nMax) MakeRoom(nMax);
+        if (static_cast<std::size_t>(m_pRoomEnd - m_pNext) < nMax) FlushRecords();
         return m_pNext;
     }
     void EndRecord(char* pEnd) { m_pNext = pEnd; }
@@ -82,16 +92,14 @@ protected:
 private:
     // An invoice row of the list: the date rule, the period date, the record.
     void OnListRow(const LIST_SPANS& row) override;
-    void MakeRoom(std::size_t nMax);
-    void EndRecords();
 
     DECLARATION_KIND m_nKind;
     char m_szPeriodDate[LIST_DATE_SIZE] = PERIOD_DATE_NONE;
     int m_nPeriodDate = 8;
-    CMemFile m_body;
-    // The room handed out by the body: [m_pBuilt, m_pNext) holds records not
-    // yet committed, [m_pNext, m_pRoomEnd) is free.
-    char* m_pBuilt = nullptr;
+    IListRecordSink* m_pSink = nullptr;
+    // The records not yet handed over: [m_pRecords, m_pNext) is built,
+    // [m_pNext, m_pRoomEnd) free.
+    std::unique_ptr<char[]> m_pRecords;
     char* m_pNext = nullptr;
     char* m_pRoomEnd = nullptr;
     // AddLine's copy of a line, with room for the slack after it.
@@ -125,8 +133,9 @@ private:
 
 // Reads the list lpszInFile (exclusive access) into conversion, line by line
 // as text mode reads them (a line ends at LF, a CR right before the LF is
-// dropped, a last line without LF is a line),
-// then writes the declaration file lpszOutFile. FALSE when the list cannot
-// be opened (nothing is created then) or the declaration file cannot be
-// written (WriteDeclarationFile). A read error throws CFileException.
+// dropped, a last line without LF is a line), and writes the declaration
+// file lpszOutFile as the records are built (CDeclarationFile). FALSE when
+// the list cannot be opened (nothing is created then) or the declaration
+// file cannot be written; the previous declaration is kept then. A read
+// error throws CFileException, and the previous declaration is kept too.
 BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& conversion);

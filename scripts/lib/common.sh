@@ -13,7 +13,7 @@ CORVANE_PACKAGES=(
   libsqlite3-dev sqlite3
   libpq-dev postgresql
   qt6-base-dev fonts-noto-cjk
-  time gawk
+  time gawk mawk
   dpkg-dev
   locales
 )

@@ -168,6 +168,38 @@ TEST_F(DeclarationReplacement, ConcurrentCallsInOneDirectoryKeepTheirOwnData) {
     EXPECT_FALSE(fs::exists(dir_.File("decl/cv.txt")));
 }
 
+// The declaration goes to its file as it is built: a list of 24 MiB, whose
+// declaration is about as large, takes no more memory than a list of one
+// line, and gives every record.
+TEST_F(DeclarationReplacement, LongListsKeepMemoryBounded) {
+    const std::string row = "1 3200051140 00012301 20060105 310101123456789 x 10000.00 1700.00 11700.00\r\n";
+    ScratchDir::Write(list_, row);
+    ChildEnd small = RunLimited(Declare("ChangXiaoTaxFile"), AtFileSizeLimit::kNoLimit);
+    ASSERT_TRUE(small.exited && small.exitStatus == 0);
+
+    const std::size_t kRows = (24u << 20) / row.size() / 1000 * 1000;
+    {
+        // Written a piece at a time: the conversion's process starts as a
+        // copy of this one, whose memory would count as its own.
+        std::string piece;
+        for (int i = 0; i < 1000; ++i) piece += row;
+        std::ofstream out(list_, std::ios::binary | std::ios::trunc);
+        for (std::size_t i = 0; i < kRows / 1000; ++i) out << piece;
+    }
+    ChildEnd large = RunLimited(Declare("ChangXiaoTaxFile"), AtFileSizeLimit::kNoLimit);
+    ASSERT_TRUE(large.exited && large.exitStatus == 0);
+
+    const std::string record =
+        "3200051140\t00012301\t20060105\t10000.00\t0.17\t1700.00\t310101123456789\t0\t\t\r\n";
+    std::string expected = "Corvane_XiaoXiang\r\n20060101\r\n";
+    expected.reserve(expected.size() + kRows * record.size());
+    for (std::size_t i = 0; i < kRows; ++i) expected += record;
+    EXPECT_TRUE(ScratchDir::Read(out_) == expected);  // not printed: megabytes
+    EXPECT_LT(large.peakKiB, small.peakKiB + 8 * 1024) << "small list: " << small.peakKiB << " KiB";
+    std::printf("peak memory: %ld KiB for a one-line list, %ld KiB for %zu MiB of rows\n", small.peakKiB,
+                large.peakKiB, (kRows * row.size()) >> 20);
+}
+
 // Only a line's nine tokens matter, so a line of any length (here 40 MiB of
 // NUL bytes, then 16 MiB of blanks before the tokens) is read in bounded
 // memory; the comma text's lines likewise.

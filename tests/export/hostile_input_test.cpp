@@ -62,6 +62,8 @@ TEST_F(HostileInputTest, SmallOddLists) {
          kSalesHeader + "12345601\r\na\tb\t123456789012345\t100\t0.17\t17\tc\t0\t\t\r\n"},
         {"date token one byte past: the 16th byte becomes token 5", "1 a b 1234567890123456 c d 100 17 e\r\n",
          kSalesHeader + "12345601\r\na\tb\t123456789012345\td\t0.00\t100\t6\t0\t\t\r\n"},
+        {"a date that is no number stays, and its period line is shorter", "1 a b x c d 100 17 e\r\n",
+         kSalesHeader + "x01\r\na\tb\tx\t100\t0.17\t17\tc\t0\t\t\r\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Sales(c.list), c.declaration) << c.what;
 }
@@ -80,6 +82,18 @@ TEST_F(HostileInputTest, HundredMebibyteLines) {
                                std::string(23, '9') + "\t" + std::string(23, '9') + "\t" +
                                std::string(15, '9') + "\t" + std::string(23, '9') + "\t1.00\t" +
                                std::string(23, '9') + "\t" + std::string(23, '9') + "\t0\t\t\r\n");
+}
+
+// A period line shorter than the usual eight bytes moves the whole body:
+// one of many pieces, every byte of it kept.
+TEST_F(HostileInputTest, ShortPeriodLineBeforeALargeBody) {
+    std::string list, records;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string n = std::to_string(i);
+        list += "1 a" + n + " b x c d 100 17 e\r\n";
+        records += "a" + n + "\tb\tx\t100\t0.17\t17\tc\t0\t\t\r\n";
+    }
+    EXPECT_EQ(Sales(list), kSalesHeader + "x01\r\n" + records);
 }
 
 TEST_F(HostileInputTest, PurchaseListWithoutLineEndsOrRows) {

@@ -19,7 +19,7 @@ std::vector<std::string> Tokens(const LIST_ROW& row) {
 // Scans the line both ways, as a line of its own and padded inside a larger
 // buffer (the slack filled with bytes that would extend a token), and
 // expects the same answer.
-std::vector<std::string> Scan(const std::string& line) {
+std::vector<std::string> Scan(const std::string& line, LIST_SCAN_WIDTH nWidth) {
     LIST_ROW row{};
     std::vector<std::string> tokens;
     if (ScanListLine(line.data(), line.size(), row)) tokens = Tokens(row);
@@ -27,7 +27,7 @@ std::vector<std::string> Scan(const std::string& line) {
     const std::string padded = line + std::string(LIST_LINE_SLACK, 'x');
     LIST_SPANS spans{};
     std::vector<std::string> padded_tokens;
-    if (ScanPaddedListLine(padded.data(), line.size(), spans)) {
+    if (ScanPaddedListLineWith(nWidth, padded.data(), line.size(), spans)) {
         for (int i = 0; i < LIST_TOKEN_COUNT; ++i)
             padded_tokens.emplace_back(spans.pToken[i], spans.nLength[i]);
     }
@@ -42,7 +42,7 @@ const std::string k23(23, 'b');
 // 64 blanks (so that every line lies differently across the blocks), with a
 // last line without LF that is not taken: the same rows in order.
 template <class Cases>
-void ScanAsOneText(const Cases& cases) {
+void ScanAsOneText(const Cases& cases, LIST_SCAN_WIDTH nWidth) {
     struct Rows : IListLineSink {
         std::vector<std::vector<std::string>> rows;
         void OnListRow(const LIST_SPANS& spans) override {
@@ -62,7 +62,7 @@ void ScanAsOneText(const Cases& cases) {
         text += "1 2 3 4 5 6 7 8 9";
         const std::string padded = text + std::string(LIST_LINE_SLACK, 'x');
         Rows sink;
-        EXPECT_EQ(ScanPaddedListLines(padded.data(), text.size(), sink), nComplete) << nLead;
+        EXPECT_EQ(ScanPaddedListLinesWith(nWidth, padded.data(), text.size(), sink), nComplete) << nLead;
         EXPECT_EQ(sink.rows, expected) << nLead;
     }
 }
@@ -139,12 +139,12 @@ TEST(ListScanTest, NineTokensMakeAnInvoiceRow) {
     };
     // The padded scans with the widest vectors the processor has and with
     // 16-byte ones.
-    for (bool bWide : {true, false}) {
-        UseWideListScan(bWide);
-        for (const Case& c : cases) EXPECT_EQ(Scan(c.line), c.tokens) << c.what << (bWide ? "" : ", narrow");
-        ScanAsOneText(cases);
+    for (LIST_SCAN_WIDTH nWidth : {LIST_SCAN_WIDE, LIST_SCAN_NARROW}) {
+        for (const Case& c : cases)
+            EXPECT_EQ(Scan(c.line, nWidth), c.tokens)
+                << c.what << (nWidth == LIST_SCAN_WIDE ? "" : ", narrow");
+        ScanAsOneText(cases, nWidth);
     }
-    UseWideListScan(true);
 }
 
 TEST(ListScanTest, TextOverloadReadsUpToTheTerminatingNul) {
