@@ -3,10 +3,10 @@
 // written where CORVANE_TRACE says: appended to the file it names, or to
 // standard error for "-". Unset or empty, the text goes nowhere.
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>  // clock_gettime, gmtime_r: POSIX, through the C header
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -4,12 +4,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>  // clock_gettime: POSIX, through the C header
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace corvane::kernel {
@@ -187,7 +188,14 @@ int ResolveFinalLinks(const std::string& path, std::string* resolved) {
         if (static_cast<std::size_t>(n) >= target.size()) return ENAMETOOLONG;
         std::string next(target.data(), static_cast<std::size_t>(n));
         if (next.empty()) return ENOENT;
-        current = next.front() == '/' ? next : DirectoryOf(current) + "/" + next;
+        if (next.front() == '/') {
+            current = std::move(next);
+        } else {
+            std::string joined = DirectoryOf(current);
+            joined += '/';
+            joined += next;
+            current = std::move(joined);
+        }
     }
     return ELOOP;
 }
