@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "afxmem.h"
+#include "mem_pages.h"
 #include "mem_poison.h"
 
 namespace {
@@ -19,21 +20,10 @@ std::size_t PageSize() {
     return s_nPageSize;
 }
 
-// n rounded up to a multiple of unit; false when that does not fit.
-bool RoundUp(std::size_t n, std::size_t unit, std::size_t* pResult) {
-    std::size_t r = n % unit;
-    if (r == 0) {
-        *pResult = n;
-        return true;
-    }
-    if (n > SIZE_MAX - (unit - r)) return false;
-    *pResult = n + (unit - r);
-    return true;
-}
-
 }  // namespace
 
 using afx_internal::Poison;
+using afx_internal::RoundUp;
 using afx_internal::Unpoison;
 
 void CMemFile::Free() {

@@ -10,6 +10,9 @@
 #include <cstring>
 
 #include "afxmem.h"
+#include "mem_pages.h"
+
+using afx_internal::RoundUp;
 
 namespace {
 
@@ -24,18 +27,6 @@ std::size_t AllocationGranularity() {
         return static_cast<std::size_t>(info.dwAllocationGranularity);
     }();
     return s_nGranularity;
-}
-
-// n rounded up to a multiple of unit; false when that does not fit.
-bool RoundUp(std::size_t n, std::size_t unit, std::size_t* pResult) {
-    std::size_t r = n % unit;
-    if (r == 0) {
-        *pResult = n;
-        return true;
-    }
-    if (n > SIZE_MAX - (unit - r)) return false;
-    *pResult = n + (unit - r);
-    return true;
 }
 
 // Reserves nReserve bytes of addresses and commits the first nCommit; nullptr when refused.
