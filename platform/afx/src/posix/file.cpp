@@ -52,6 +52,20 @@ int OpenOrCreate(LPCSTR path, int access, bool bCreate, bool* pbCreated) {
     return -1;
 }
 
+// A file written in order has its dirty pages handed to the disk every
+// kWriteBehind bytes, as the platform's cache manager writes behind a
+// writer: a later Flush then waits for the last piece only, not for all of
+// a large file at once. Only starts the writing; errors show at Flush.
+constexpr off_t kWriteBehind = off_t{8} << 20;
+
+// A write from nStart of nWritten bytes completes every piece that ends
+// after nStart and at or before its own end.
+void WriteBehind(std::intptr_t fd, off_t nStart, off_t nWritten) {
+    const off_t nFrom = nStart / kWriteBehind * kWriteBehind;
+    const off_t nTo = (nStart + nWritten) / kWriteBehind * kWriteBehind;
+    if (nTo > nFrom) ::sync_file_range(static_cast<int>(fd), nFrom, nTo - nFrom, SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace
 
 CFile::CFile() = default;
@@ -118,6 +132,7 @@ std::size_t CFile::ReadRaw(void* lpBuf, std::size_t nCount) {
 
 void CFile::WriteRaw(const void* lpBuf, std::size_t nCount) {
     const auto* p = static_cast<const char*>(lpBuf);
+    const off_t nStart = ::lseek(m_hFile, 0, SEEK_CUR);
     // The OS moves at most about 2 GiB in one call; keep calling until all is out.
     while (nCount > 0) {
         ssize_t n = ::write(m_hFile, p, nCount);
@@ -129,6 +144,7 @@ void CFile::WriteRaw(const void* lpBuf, std::size_t nCount) {
         p += n;
         nCount -= static_cast<std::size_t>(n);
     }
+    if (nStart >= 0) WriteBehind(m_hFile, nStart, p - static_cast<const char*>(lpBuf));
 }
 
 std::size_t CFile::Read(void* lpBuf, std::size_t nCount) {
