@@ -87,18 +87,30 @@ void BM_RateAndFormat(benchmark::State& state) {
 }
 BENCHMARK(BM_RateAndFormat);
 
+// Records are dropped once built.
+class CNoSink : public IListRecordSink {
+public:
+    void OnRecords(const char*, std::size_t) override {}
+};
+
+// A whole row: scanned, its record built, delivered a piece at a time.
 template <class Conversion>
-void BM_AddLine(benchmark::State& state) {
+void BM_BuildLine(benchmark::State& state) {
+    std::vector<std::string> padded;
+    for (const std::string& line : Lines()) padded.push_back(line + std::string(LIST_LINE_SLACK, ' '));
     Conversion conversion;
+    CListRecords records;
+    CNoSink sink;
     std::size_t i = 0;
     for (auto _ : state) {
-        const std::string& line = Lines()[i++ & 3];
-        conversion.AddLine(line.data(), line.size());
+        const std::size_t k = i++ & 3;
+        conversion.BuildLine(records, padded[k].data(), Lines()[k].size());
+        if ((i & 1023) == 0) conversion.Deliver(records, sink);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 140);
 }
-BENCHMARK_TEMPLATE(BM_AddLine, CSalesListConversion);
-BENCHMARK_TEMPLATE(BM_AddLine, CPurchaseListConversion);
+BENCHMARK_TEMPLATE(BM_BuildLine, CSalesListConversion);
+BENCHMARK_TEMPLATE(BM_BuildLine, CPurchaseListConversion);
 
 }  // namespace
 

@@ -35,6 +35,10 @@ BOOL CreateTemporaryBeside(LPCSTR lpszOutFile, char (&szTemp)[MAX_PATH]) {
 // period date and "01", before its line end.
 constexpr int kPeriodRoom = PERIOD_LINE_SIZE - 4;
 
+// Body bytes from this many on are written to the OS at once; fewer are
+// gathered in the file's buffer first.
+constexpr std::size_t kDirectWrite = 64 * 1024;
+
 // The declaration is copied behind a new header in pieces of this size.
 constexpr std::size_t kCopyPiece = 256 * 1024;
 
@@ -85,7 +89,11 @@ void CDeclarationFile::Write(const void* pBody, std::size_t nBody) {
         return;
     }
     // Bytes that need no translation go to the OS as they are, without a
-    // copy through the file's own buffer.
+    // copy through the file's own buffer, unless they are few.
+    if (nBody < kDirectWrite) {
+        m_file.Write(pBody, nBody);
+        return;
+    }
     m_file.Flush();
     m_file.CFile::Write(pBody, nBody);
 }

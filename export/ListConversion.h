@@ -1,15 +1,19 @@
 // The two conversions of a fixed-width invoice list into a declaration
 // file: sales (ChangXiaoTaxFile) and purchases (ChangJinTaxFile).
 //
-// A conversion reads the list a piece at a time, builds one record per
-// invoice row in a small buffer that goes to the declaration file whenever
-// it fills, and keeps the latest invoice date as the period date, which the
-// declaration's header gets last. Memory stays the same whatever the list's
-// size.
+// A conversion reads the list a piece at a time and builds one record per
+// invoice row of a piece (CListRecords); the pieces' records are then
+// delivered to the declaration file in the list's order, with what depends
+// on the records before them: the period date (the latest invoice date so
+// far), and for purchases the page breaks. Pieces can be built by several
+// threads at once; delivering is one at a time. Memory stays the same
+// whatever the list's size.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <afx.h>
 
@@ -17,7 +21,59 @@
 #include "ListDate.h"
 #include "ListScan.h"
 
-// Receives the records a conversion built, a buffer at a time.
+// A date text of at most 15 bytes, as the period date is kept.
+struct LIST_PERIOD {
+    char szDate[LIST_DATE_SIZE] = PERIOD_DATE_NONE;
+    int nDate = 8;
+};
+
+// Makes the date (nDate bytes) the period date when it is greater, byte by
+// byte, unsigned, a text that is a prefix of the other being the smaller.
+// TRUE when it was greater.
+bool RaisePeriodDate(LIST_PERIOD& period, const char* pDate, int nDate);
+
+// The records built from one piece of the list, not yet delivered.
+class CListRecords {
+public:
+    CListRecords();
+
+    // Records are built in place: BeginRecord gives room for nMax bytes (a
+    // record's most) after those built, EndRecord keeps the bytes up to pEnd.
+    char* BeginRecord(std::size_t nMax) {
+        if (static_cast<std::size_t>(m_pRoomEnd - m_pNext) < nMax) Grow(nMax);
+        return m_pNext;
+    }
+    void EndRecord(char* pEnd) { m_pNext = pEnd; }
+
+    const char* GetData() const { return m_pBuffer.get(); }
+    std::size_t GetLength() const { return static_cast<std::size_t>(m_pNext - m_pBuffer.get()); }
+    // Empties it for the next piece.
+    void Reset();
+
+    // The latest date of the piece's rows, and each place where it rose:
+    // the number of records before the row, and the date.
+    struct PERIOD_RISE {
+        std::uint32_t nRecord;
+        LIST_PERIOD period;
+    };
+    LIST_PERIOD m_period;
+    std::vector<PERIOD_RISE> m_rises;
+    // Where each record ends, for a conversion that delivers records one by
+    // one (MarkRecordEnd after EndRecord); empty for the others.
+    std::vector<std::uint32_t> m_ends;
+    void MarkRecordEnd() { m_ends.push_back(static_cast<std::uint32_t>(GetLength())); }
+    std::uint32_t m_nRecords = 0;
+
+private:
+    void Grow(std::size_t nMax);
+
+    // [m_pBuffer, m_pNext) is built, [m_pNext, m_pRoomEnd) free.
+    std::unique_ptr<char[]> m_pBuffer;
+    char* m_pNext = nullptr;
+    char* m_pRoomEnd = nullptr;
+};
+
+// Receives the records of the declaration, in order, a piece at a time.
 class IListRecordSink {
 public:
     virtual void OnRecords(const char* pRecords, std::size_t nLength) = 0;
@@ -26,54 +82,40 @@ protected:
     ~IListRecordSink() = default;
 };
 
-class CListConversion : private IListLineSink {
+class CListConversion {
 public:
-    explicit CListConversion(DECLARATION_KIND nKind);
+    explicit CListConversion(DECLARATION_KIND nKind) : m_nKind(nKind) {}
     virtual ~CListConversion() = default;
     CListConversion(const CListConversion&) = delete;
     CListConversion& operator=(const CListConversion&) = delete;
 
-    // Takes one line of the list, without its line end. Lines that are not
-    // invoice rows (headings, separators, totals, blank lines) are skipped.
-    void AddLine(const char* pLine, std::size_t nLength);
-    // The same for a line followed by at least LIST_LINE_SLACK readable
-    // bytes (a line inside the buffer the list is read into): nothing is
-    // copied before the record is built.
-    void AddPaddedLine(const char* pLine, std::size_t nLength);
-    // Takes the complete lines (those that end in LF) of the nLength bytes
-    // at pText, followed by at least LIST_LINE_SLACK readable bytes; answers
-    // the bytes taken, up to and including the last LF.
-    std::size_t AddPaddedLines(const char* pText, std::size_t nLength) {
-        return ScanPaddedListLines(pText, nLength, *this);
-    }
+    // Builds into records the records of the complete lines (those that end
+    // in LF) of the nLength bytes at pText, followed by at least
+    // LIST_LINE_SLACK readable bytes; answers the bytes taken, up to and
+    // including the last LF. Lines that are not invoice rows (headings,
+    // separators, totals, blank lines) are skipped. Safe to call from
+    // several threads with records of their own.
+    std::size_t BuildLines(CListRecords& records, const char* pText, std::size_t nLength) const;
+    // The same for one line (without its line end) followed by at least
+    // LIST_LINE_SLACK readable bytes.
+    void BuildLine(CListRecords& records, const char* pLine, std::size_t nLength) const;
+
+    // Hands the records of the next piece to sink, after those of the
+    // pieces delivered before, and empties records.
+    virtual void Deliver(CListRecords& records, IListRecordSink& sink);
 
     DECLARATION_KIND GetKind() const { return m_nKind; }
-    LPCSTR GetPeriodDate() const { return m_szPeriodDate; }
-    // Where the records go (their lines end in CR LF, as the declaration file
-    // has them); without a sink they are built and dropped. FlushRecords
-    // hands over those still in the buffer.
-    void SetRecordSink(IListRecordSink* pSink) { m_pSink = pSink; }
-    void FlushRecords();
+    // The period date of the records delivered so far.
+    LPCSTR GetPeriodDate() const { return m_period.szDate; }
 
 protected:
-    // Takes one invoice row: its tokens, and its date token through the date
-    // rule (pDate: LIST_DATE_SIZE bytes, NUL-terminated, nDate of them the date).
-    virtual void AddRow(const LIST_SPANS& row, const char* pDate, int nDate) = 0;
+    // Builds the record of one invoice row: its tokens, and its date token
+    // through the date rule (pDate: LIST_DATE_SIZE bytes, NUL-terminated,
+    // nDate of them the date).
+    virtual void BuildRow(CListRecords& records, const LIST_SPANS& row, const char* pDate,
+                          int nDate) const = 0;
     // Whether a row takes part at all; the purchase conversion leaves out rows marked "#".
     virtual bool TakesRow(const LIST_SPANS&) const { return true; }
-
-    // Makes the date the period date when it is greater, byte by byte.
-    void UpdatePeriodDate(const char* pDate, int nDate);
-
-    // Records are built in place in the buffer: BeginRecord gives room for
-    // nMax bytes (a record's most, a small part of the buffer) after what
-    // was built, handing the buffer to the sink first when it has not that
-    // much left; EndRecord keeps the bytes up to pEnd.
-    char* BeginRecord(std::size_t nMax) {
-        if (static_cast<std::size_t>(m_pRoomEnd - m_pNext) < nMax) FlushRecords();
-        return m_pNext;
-    }
-    void EndRecord(char* pEnd) { m_pNext = pEnd; }
 
     // Copies a token and a tab to p and answers the position after them. It
     // copies LIST_TOKEN_SIZE bytes at once (the token lies in a padded line),
@@ -89,22 +131,14 @@ protected:
         return PutField(p, row.pToken[nToken], row.nLength[nToken]);
     }
 
+    LIST_PERIOD m_period;
+
 private:
+    class CRowSink;
     // An invoice row of the list: the date rule, the period date, the record.
-    void OnListRow(const LIST_SPANS& row) override;
+    void BuildListRow(CListRecords& records, const LIST_SPANS& row) const;
 
     DECLARATION_KIND m_nKind;
-    char m_szPeriodDate[LIST_DATE_SIZE] = PERIOD_DATE_NONE;
-    int m_nPeriodDate = 8;
-    IListRecordSink* m_pSink = nullptr;
-    // The records not yet handed over: [m_pRecords, m_pNext) is built,
-    // [m_pNext, m_pRoomEnd) free.
-    std::unique_ptr<char[]> m_pRecords;
-    char* m_pNext = nullptr;
-    char* m_pRoomEnd = nullptr;
-    // AddLine's copy of a line, with room for the slack after it.
-    std::unique_ptr<char[]> m_pLineCopy;
-    std::size_t m_nLineCopySize = 0;
 };
 
 // The sales conversion: every invoice row becomes a record with the flag 1
@@ -114,7 +148,7 @@ public:
     CSalesListConversion() : CListConversion(DECLARATION_SALES) {}
 
 protected:
-    void AddRow(const LIST_SPANS& row, const char* pDate, int nDate) override;
+    void BuildRow(CListRecords& records, const LIST_SPANS& row, const char* pDate, int nDate) const override;
 };
 
 // The purchase conversion: rows marked "#" are left out; after every ninth
@@ -123,8 +157,10 @@ class CPurchaseListConversion : public CListConversion {
 public:
     CPurchaseListConversion() : CListConversion(DECLARATION_PURCHASE) {}
 
+    void Deliver(CListRecords& records, IListRecordSink& sink) override;
+
 protected:
-    void AddRow(const LIST_SPANS& row, const char* pDate, int nDate) override;
+    void BuildRow(CListRecords& records, const LIST_SPANS& row, const char* pDate, int nDate) const override;
     bool TakesRow(const LIST_SPANS& row) const override { return row.pToken[LIST_MARKER][0] != '#'; }
 
 private:
@@ -134,8 +170,10 @@ private:
 // Reads the list lpszInFile (exclusive access) into conversion, line by line
 // as text mode reads them (a line ends at LF, a CR right before the LF is
 // dropped, a last line without LF is a line), and writes the declaration
-// file lpszOutFile as the records are built (CDeclarationFile). FALSE when
-// the list cannot be opened (nothing is created then) or the declaration
-// file cannot be written; the previous declaration is kept then. A read
-// error throws CFileException, and the previous declaration is kept too.
+// file lpszOutFile as the records are built (CDeclarationFile). The pieces
+// of a large list are built on as many threads as the processor has cores,
+// up to four. FALSE when the list cannot be opened (nothing is created then)
+// or the declaration file cannot be written; the previous declaration is
+// kept then. A read error throws CFileException, and the previous
+// declaration is kept too.
 BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& conversion);

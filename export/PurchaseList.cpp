@@ -13,8 +13,9 @@ constexpr int kRecordsPerPage = 9;
 
 }  // namespace
 
-void CPurchaseListConversion::AddRow(const LIST_SPANS& row, const char* pDate, int nDate) {
-    char* p = BeginRecord(kPurchaseRecordMax);
+void CPurchaseListConversion::BuildRow(CListRecords& records, const LIST_SPANS& row, const char* pDate,
+                                       int nDate) const {
+    char* p = records.BeginRecord(kPurchaseRecordMax);
     p = PutField(p, row, LIST_COLUMN1);
     p = PutField(p, row, LIST_COLUMN2);
     p = PutField(p, pDate, nDate);
@@ -23,21 +24,40 @@ void CPurchaseListConversion::AddRow(const LIST_SPANS& row, const char* pDate, i
     p = PutField(p, row, LIST_PURCHASE_TEXT);
     std::memcpy(p, "\t\r\n", 3);
     p += 3;
-    EndRecord(p);
+    records.EndRecord(p);
+    records.MarkRecordEnd();
+}
 
-    if (++m_nPageCount == kRecordsPerPage) {
-        static const char kNewPage[] = "NEW_PAGE:\r\n";
+// The page breaks depend on the records of the pieces before: how many
+// records the last page has, and the period date so far. The records go out
+// a page at a time, each followed by its page break.
+void CPurchaseListConversion::Deliver(CListRecords& records, IListRecordSink& sink) {
+    static const char kNewPage[] = "NEW_PAGE:\r\n";
+    const char* const pData = records.GetData();
+    const std::size_t nRecords = records.m_ends.size();
+    std::size_t nFrom = 0;
+    std::size_t nRise = 0;
+    // The record that ends the current page: the ninth since the last break.
+    for (std::size_t r = static_cast<std::size_t>(kRecordsPerPage - 1 - m_nPageCount); r < nRecords;
+         r += kRecordsPerPage) {
+        for (; nRise < records.m_rises.size() && records.m_rises[nRise].nRecord <= r; ++nRise) {
+            const LIST_PERIOD& rise = records.m_rises[nRise].period;
+            RaisePeriodDate(m_period, rise.szDate, rise.nDate);
+        }
+        const std::size_t nEnd = records.m_ends[r];
+        char szPage[sizeof kNewPage + PERIOD_LINE_SIZE];
+        std::memcpy(szPage, kNewPage, sizeof kNewPage - 1);
         char szPeriod[PERIOD_LINE_SIZE];
-        const LPCSTR lpszPeriod = GetPeriodDate();
-        const int nPeriod = FormatPeriodLine(lpszPeriod, static_cast<int>(std::strlen(lpszPeriod)), szPeriod);
-        p = BeginRecord(sizeof kNewPage + PERIOD_LINE_SIZE);
-        std::memcpy(p, kNewPage, sizeof kNewPage - 1);
-        p += sizeof kNewPage - 1;
-        std::memcpy(p, szPeriod, static_cast<std::size_t>(nPeriod - 1));  // the period line without its "\n"
-        p += nPeriod - 1;
-        std::memcpy(p, "\r\n", 2);
-        p += 2;
-        EndRecord(p);
-        m_nPageCount = 0;
+        const int nPeriod = FormatPeriodLine(m_period.szDate, m_period.nDate, szPeriod);
+        std::memcpy(szPage + sizeof kNewPage - 1, szPeriod,
+                    static_cast<std::size_t>(nPeriod - 1));  // without "\n"
+        std::memcpy(szPage + sizeof kNewPage - 1 + nPeriod - 1, "\r\n", 2);
+        sink.OnRecords(pData + nFrom, nEnd - nFrom);
+        sink.OnRecords(szPage, sizeof kNewPage - 1 + static_cast<std::size_t>(nPeriod) + 1);
+        nFrom = nEnd;
     }
+    RaisePeriodDate(m_period, records.m_period.szDate, records.m_period.nDate);
+    if (records.GetLength() > nFrom) sink.OnRecords(pData + nFrom, records.GetLength() - nFrom);
+    m_nPageCount = static_cast<int>((static_cast<std::size_t>(m_nPageCount) + nRecords) % kRecordsPerPage);
+    records.Reset();
 }

@@ -14,13 +14,14 @@ constexpr std::size_t kSalesRecordMax = 9 * LIST_TOKEN_SIZE + RATE_TEXT_SIZE + 1
 
 }  // namespace
 
-void CSalesListConversion::AddRow(const LIST_SPANS& row, const char* pDate, int nDate) {
+void CSalesListConversion::BuildRow(CListRecords& records, const LIST_SPANS& row, const char* pDate,
+                                    int nDate) const {
     char szRate[RATE_TEXT_SIZE] = {};
     const int nRate =
         FormatRate(ListRatePadded(row.pToken[LIST_AMOUNT], static_cast<std::size_t>(row.nLength[LIST_AMOUNT]),
                                   row.pToken[LIST_TAX], static_cast<std::size_t>(row.nLength[LIST_TAX])),
                    szRate);
-    char* p = BeginRecord(kSalesRecordMax);
+    char* p = records.BeginRecord(kSalesRecordMax);
     p = PutField(p, row, LIST_COLUMN1);
     p = PutField(p, row, LIST_COLUMN2);
     p = PutField(p, pDate, nDate);
@@ -33,5 +34,5 @@ void CSalesListConversion::AddRow(const LIST_SPANS& row, const char* pDate, int 
     *p++ = row.pToken[LIST_MARKER][0] == '#' ? '1' : '0';
     std::memcpy(p, "\t\t\r\n", 4);
     p += 4;
-    EndRecord(p);
+    records.EndRecord(p);
 }
