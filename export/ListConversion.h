@@ -171,9 +171,10 @@ private:
 // as text mode reads them (a line ends at LF, a CR right before the LF is
 // dropped, a last line without LF is a line), and writes the declaration
 // file lpszOutFile as the records are built (CDeclarationFile). The pieces
-// of a large list are built on as many threads as the processor has cores,
-// up to four. FALSE when the list cannot be opened (nothing is created then)
+// of a large list are built on nThreads threads, the calling one included;
+// 0 is one per core, up to four. FALSE when the list cannot be opened (nothing is created then)
 // or the declaration file cannot be written; the previous declaration is
 // kept then. A read error throws CFileException, and the previous
 // declaration is kept too.
-BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& conversion);
+BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& conversion,
+                     unsigned nThreads = 0);

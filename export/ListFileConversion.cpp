@@ -112,15 +112,16 @@ void ConvertPieces(CONVERSION_RUN& run) noexcept {
 }
 
 // How many threads convert a list of nLength bytes: one for a list of one
-// piece, else one per core up to kMaxThreads.
-unsigned ThreadsFor(ULONGLONG nLength) {
+// piece, else nThreads, or for 0 one per core up to kMaxThreads.
+unsigned ThreadsFor(ULONGLONG nLength, unsigned nThreads) {
     if (nLength <= CListReader::kPiece) return 1;
+    if (nThreads > 0) return nThreads;
     return std::clamp(std::thread::hardware_concurrency(), 1U, kMaxThreads);
 }
 
 }  // namespace
 
-BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& conversion) {
+BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& conversion, unsigned nThreads) {
     CFile list;
     CFileException error;
     if (!list.Open(lpszInFile, CFile::modeRead | CFile::shareExclusive, &error)) {
@@ -145,7 +146,8 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& con
     } catch (const CFileException&) {
         nLength = 0;  // not a plain file: one thread reads it
     }
-    for (unsigned i = 1; i < ThreadsFor(nLength); ++i) {
+    const unsigned nAll = ThreadsFor(nLength, nThreads);
+    for (unsigned i = 1; i < nAll; ++i) {
         try {
             helpers.emplace_back(ConvertPieces, std::ref(run));
         } catch (const std::system_error&) {
