@@ -84,6 +84,38 @@ double ListRate(const char* pAmount, std::size_t nAmount, const char* pTax, std:
     return RateOf(ReadLeadingDouble(pAmount, nAmount), ReadLeadingDouble(pTax, nTax));
 }
 
+int FormatListRatePadded(const char* pAmount, std::size_t nAmount, const char* pTax, std::size_t nTax,
+                         char (&szText)[RATE_TEXT_SIZE]) {
+    // Both amounts in hundredths A and T, as the usual ones are: the rate
+    // in hundredths is 100 T / A, to the nearest whole in integers. Below
+    // 2^40, a quotient that is not exactly halfway between two wholes lies
+    // at least 1 / (2 A) from halfway (the bounds of [0.5, 100.5] are such
+    // halfway points too), far more than the few units in the last place by
+    // which the division in doubles can be off: the answer is the one
+    // FormatRate gives for ListRatePadded. Halfway cases (the binary value
+    // decides) and other amounts take that way.
+    constexpr std::uint64_t kLimit = std::uint64_t{1} << 40;
+    std::uint64_t nAmountHundredths = 0;
+    std::uint64_t nTaxHundredths = 0;
+    if (ReadHundredths(pAmount, nAmount, nAmountHundredths) && ReadHundredths(pTax, nTax, nTaxHundredths) &&
+        nAmountHundredths > 0 && nAmountHundredths < kLimit && nTaxHundredths < kLimit) {
+        const std::uint64_t nScaled = 100 * nTaxHundredths;
+        const std::uint64_t nQuotient = nScaled / nAmountHundredths;
+        const std::uint64_t nTwiceRest = 2 * (nScaled % nAmountHundredths);
+        if (nTwiceRest != nAmountHundredths) {
+            std::uint64_t n = nQuotient + (nTwiceRest > nAmountHundredths ? 1 : 0);
+            if (n < 1 || n > 100) n = 0;  // tax / amount outside [0.005, 1.005]: the rate 0
+            szText[0] = static_cast<char>('0' + n / 100);
+            szText[1] = '.';
+            szText[2] = static_cast<char>('0' + n / 10 % 10);
+            szText[3] = static_cast<char>('0' + n % 10);
+            szText[4] = '\0';
+            return 4;
+        }
+    }
+    return FormatRate(ListRatePadded(pAmount, nAmount, pTax, nTax), szText);
+}
+
 int FormatRate(double rate, char (&szText)[RATE_TEXT_SIZE]) {
     // The fast path for a rate (0, or within [0.005, 1.005]): the hundredths
     // rounded to nearest. rate * 100 is off the exact value by far less than

@@ -16,6 +16,11 @@ double ListRate(const char* pAmount, std::size_t nAmount, const char* pTax, std:
 // usual amounts be read a word at a time.
 double ListRatePadded(const char* pAmount, std::size_t nAmount, const char* pTax, std::size_t nTax);
 
+// FormatRate of ListRatePadded for the two tokens, the usual amounts read
+// and divided in integers.
+int FormatListRatePadded(const char* pAmount, std::size_t nAmount, const char* pTax, std::size_t nTax,
+                         char (&szText)[RATE_TEXT_SIZE]);
+
 // The rate with two decimals, as "%.2f" prints it in the C locale ("0.17",
 // "0.00"), whatever the process's locale; answers the length.
 int FormatRate(double rate, char (&szText)[RATE_TEXT_SIZE]);

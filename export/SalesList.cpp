@@ -18,9 +18,8 @@ void CSalesListConversion::BuildRow(CListRecords& records, const LIST_SPANS& row
                                     int nDate) const {
     char szRate[RATE_TEXT_SIZE] = {};
     const int nRate =
-        FormatRate(ListRatePadded(row.pToken[LIST_AMOUNT], static_cast<std::size_t>(row.nLength[LIST_AMOUNT]),
-                                  row.pToken[LIST_TAX], static_cast<std::size_t>(row.nLength[LIST_TAX])),
-                   szRate);
+        FormatListRatePadded(row.pToken[LIST_AMOUNT], static_cast<std::size_t>(row.nLength[LIST_AMOUNT]),
+                             row.pToken[LIST_TAX], static_cast<std::size_t>(row.nLength[LIST_TAX]), szRate);
     char* p = records.BeginRecord(kSalesRecordMax);
     p = PutField(p, row, LIST_COLUMN1);
     p = PutField(p, row, LIST_COLUMN2);

@@ -1,6 +1,6 @@
 // The rate from two arbitrary tokens: the same two decimals as strtod and
 // snprintf("%.2f") give, and always 0 or within [0.005, 1.005]; the rate of
-// the same tokens inside a padded line is the same.
+// the same tokens inside a padded line is the same, and so is its text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,5 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double paddedRate =
         ListRatePadded(paddedAmount.data(), amountText.size(), paddedTax.data(), taxText.size());
     if (!(paddedRate == rate || (paddedRate != paddedRate && rate != rate))) std::abort();
+    char szPadded[RATE_TEXT_SIZE];
+    const int nPadded = FormatListRatePadded(paddedAmount.data(), amountText.size(), paddedTax.data(),
+                                             taxText.size(), szPadded);
+    if (std::string(szPadded, static_cast<std::size_t>(nPadded)) !=
+        std::string(szRate, static_cast<std::size_t>(n)))
+        std::abort();
     return 0;
 }

@@ -27,6 +27,10 @@ std::string Rate(const std::string& amount, const std::string& tax) {
         << amount << " " << tax;
     char szRate[RATE_TEXT_SIZE];
     int n = FormatRate(rate, szRate);
+    char szPadded[RATE_TEXT_SIZE];
+    const int nPadded =
+        FormatListRatePadded(paddedAmount.data(), amount.size(), paddedTax.data(), tax.size(), szPadded);
+    EXPECT_EQ(std::string(szPadded, nPadded), std::string(szRate, n)) << amount << " " << tax;
     return std::string(szRate, n);
 }
 
@@ -63,8 +67,36 @@ TEST(ListRateTest, RateTable) {
         {"12a.34", "2.10", "0.18"},
         {"100.0x", "17.00", "0.17"},
         {".50", ".08", "0.16"},
+        // Halfway in decimal: the binary value decides, as printf does.
+        {"8.00", "1.00", "0.12"},
+        {"8.00", "3.00", "0.38"},
+        {"200.00", "1.00", "0.01"},
+        {"200.00", "201.00", "1.00"},
+        {"199.99", "1.00", "0.01"},
+        {"200.01", "1.00", "0.00"},
+        {"200.00", "201.01", "0.00"},
+        {"10995116277.76", "1869169767.22", "0.17"},  // 2^40 hundredths: read as doubles
     };
     for (const Case& c : hundredths) EXPECT_EQ(Rate(c.amount, c.tax), c.rate) << c.amount << " " << c.tax;
+}
+
+// Amounts in hundredths, divided in integers: the same text as the rate in
+// doubles, near and at every halfway point.
+TEST(ListRateTest, HundredthsDividedInIntegersAsInDoubles) {
+    std::mt19937_64 random(7);
+    auto text = [](std::uint64_t nHundredths) {
+        return std::to_string(nHundredths / 100) + "." + std::to_string(nHundredths / 10 % 10) +
+               std::to_string(nHundredths % 10);
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const std::uint64_t nAmount = 1 + random() % (i % 2 == 0 ? 100000 : 1000000000000);
+        // A tax at or next to k / 200 of the amount, where the rate lies
+        // halfway between two hundredths.
+        const std::uint64_t k = random() % 203;
+        std::uint64_t nTax = nAmount * k / 200 + random() % 3;
+        if (nTax > 0) --nTax;
+        Rate(text(nAmount), text(nTax));
+    }
 }
 
 TEST(ListRateTest, LeadingNumbers) {
