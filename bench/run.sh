@@ -4,6 +4,9 @@
 # in the page cache:
 #   dd bs=1M           of the same list (the floor: a program that reads and
 #                      writes every byte through user space),
+#   dd conv=fsync      the same, with its output flushed to disk at the end,
+#                      as a declaration is before it replaces the previous
+#                      one (the floor of a durable write on this disk),
 #   cp                 for reference only (it copies inside the kernel, the
 #                      bytes never reach user space),
 #   mawk               bench/sales.awk, the sales conversion a user would
@@ -14,13 +17,18 @@
 # the list's size). It also checks that mawk and ChangXiaoTaxFile wrote the
 # same bytes.
 #
+# Every program but mawk replaces an output of the same size left by the run
+# before, as a declaration replaces last month's; that file's pages are
+# dropped from the page cache before each run, as last month's would be.
+#
 #   bench/run.sh [SIZE...]        e.g. bench/run.sh 64M
 #
 # CORVANE_BENCH_BUILD names the build tree to use (default build/default,
 # configured and built here when it lacks the programs); CORVANE_BENCH_RUNS
-# the number of timed runs of which the best counts (default 3).
-# Lists and declarations go to bench/data/ (git-ignored), removed at the end
-# unless CORVANE_BENCH_KEEP=1.
+# the number of timed runs of which the best counts (default 3);
+# CORVANE_BENCH_DIR the directory for lists and outputs (default bench/data,
+# git-ignored; a tmpfs such as /dev/shm takes the disk out of the figures).
+# Lists and outputs are removed at the end unless CORVANE_BENCH_KEEP=1.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib/common.sh"
 cd "$CORVANE_ROOT"
@@ -29,7 +37,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(256M 1G)
 build="${CORVANE_BENCH_BUILD:-build/default}"
 runs="${CORVANE_BENCH_RUNS:-3}"
-data="$CORVANE_ROOT/bench/data"
+data="${CORVANE_BENCH_DIR:-$CORVANE_ROOT/bench/data}"
 mkdir -p "$data"
 
 need_packages
@@ -46,17 +54,24 @@ library="$build/export/Corvane.so"
 cleanup() { [ "${CORVANE_BENCH_KEEP:-0}" = 1 ] || rm -f "$data"/*.txt "$data"/*.out; }
 trap cleanup EXIT
 
-# measure N COMMAND...: runs the command N times and leaves the best wall
-# time (s) and the peak resident memory (KiB) of that run in $best_time and
-# $best_rss.
+# measure N OUTPUT COMMAND...: runs the command N times and leaves the best
+# wall time (s) and the peak resident memory (KiB) of that run in $best_time
+# and $best_rss. OUTPUT, the file the command writes, has its cached pages
+# dropped before each run ("-" for none).
 measure() {
-  local n=$1; shift
+  local n=$1 output=$2; shift 2
   best_time=""; best_rss=""
   local i log="$data/time.log"
   for ((i = 0; i < n; i++)); do
+    if [ "$output" != - ] && [ -f "$output" ]; then
+      sync "$output"
+      dd if="$output" iflag=nocache count=0 status=none
+    fi
+    local start=$EPOCHREALTIME
     /usr/bin/time -v -o "$log" "$@" >/dev/null
+    local end=$EPOCHREALTIME
     local wall rss
-    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$log")
+    wall=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
     rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$log")
     if [ -z "$best_time" ] || awk -v a="$wall" -v b="$best_time" 'BEGIN { exit !(a < b) }'; then
       best_time=$wall; best_rss=$rss
@@ -65,11 +80,12 @@ measure() {
   rm -f "$log"
 }
 
-row() {  # row LABEL SIZE_BYTES TIME RSS_KIB DD_TIME AWK_TIME GOAL(0/1)
-  awk -v label="$1" -v bytes="$2" -v t="$3" -v rss="$4" -v dd="$5" -v awkt="$6" -v goal="$7" 'BEGIN {
+row() {  # row LABEL SIZE_BYTES TIME RSS_KIB DD_TIME DD_FSYNC_TIME AWK_TIME GOAL(0/1)
+  awk -v label="$1" -v bytes="$2" -v t="$3" -v rss="$4" -v dd="$5" -v ddf="$6" -v awkt="$7" -v goal="$8" 'BEGIN {
     mbs = (t > 0) ? bytes / 1e6 / t : 0
-    printf "%-18s %8.2f s %9.1f MB/s %8s %8s %9.1f MiB", label, t, mbs,
-           (dd > 0 ? sprintf("%.2fx", t / dd) : "-"), (awkt > 0 && t > 0 ? sprintf("%.1fx", awkt / t) : "-"), rss / 1024
+    printf "%-18s %7.3f s %9.1f MB/s %8s %9s %8s %9.1f MiB", label, t, mbs,
+           (dd > 0 ? sprintf("%.2fx", t / dd) : "-"), (ddf > 0 ? sprintf("%.2fx", t / ddf) : "-"),
+           (awkt > 0 && t > 0 ? sprintf("%.1fx", awkt / t) : "-"), rss / 1024
     if (goal > 0) printf "  (goal 64 MiB)"
     printf "\n"
   }'
@@ -81,37 +97,44 @@ for size in "${sizes[@]}"; do
     [ -s "$list" ] || "$build/bin/corvane-listgen" "$kind" "$size" "$list"
   done
   bytes=$(stat -c %s "$data/sales-$size.txt")
+  pbytes=$(stat -c %s "$data/purchase-$size.txt")
   say "lists of $size ($bytes bytes), best of $runs runs, input in the page cache"
   cat "$data"/*-"$size".txt >/dev/null  # into the page cache
 
-  measure "$runs" dd if="$data/sales-$size.txt" of="$data/copy.out" bs=1M status=none
+  copy="$data/copy.out"
+  measure "$runs" "$copy" dd if="$data/sales-$size.txt" of="$copy" bs=1M status=none
   dd_time=$best_time; dd_rss=$best_rss
-  measure "$runs" cp "$data/sales-$size.txt" "$data/copy.out"
+  measure "$runs" "$copy" dd if="$data/sales-$size.txt" of="$copy" bs=1M conv=fsync status=none
+  ddf_time=$best_time; ddf_rss=$best_rss
+  measure "$runs" "$copy" cp "$data/sales-$size.txt" "$copy"
   cp_time=$best_time; cp_rss=$best_rss
-  rm -f "$data/copy.out"
-  measure 1 env LC_ALL=C mawk -v out="$data/awk.out" -f bench/sales.awk "$data/sales-$size.txt"
+  measure 1 - env LC_ALL=C mawk -v out="$data/awk.out" -f bench/sales.awk "$data/sales-$size.txt"
   awk_time=$best_time; awk_rss=$best_rss
 
-  measure "$runs" "$declare_tool" "$library" ChangXiaoTaxFile "$data/sales.out" "$data/sales-$size.txt" 0
+  measure "$runs" "$data/sales.out" "$declare_tool" "$library" ChangXiaoTaxFile "$data/sales.out" \
+    "$data/sales-$size.txt" 0
   sales_time=$best_time; sales_rss=$best_rss
   sales_out=$(stat -c %s "$data/sales.out")
   if cmp -s "$data/sales.out" "$data/awk.out"; then same="yes"; else same="NO"; fi
   rm -f "$data/awk.out"
 
-  pbytes=$(stat -c %s "$data/purchase-$size.txt")
-  measure "$runs" dd if="$data/purchase-$size.txt" of="$data/copy.out" bs=1M status=none
+  measure "$runs" "$copy" dd if="$data/purchase-$size.txt" of="$copy" bs=1M status=none
   pdd_time=$best_time
-  rm -f "$data/copy.out"
-  measure "$runs" "$declare_tool" "$library" ChangJinTaxFile "$data/purchase.out" "$data/purchase-$size.txt" 0
+  measure "$runs" "$copy" dd if="$data/purchase-$size.txt" of="$copy" bs=1M conv=fsync status=none
+  pddf_time=$best_time
+  rm -f "$copy"
+  measure "$runs" "$data/purchase.out" "$declare_tool" "$library" ChangJinTaxFile "$data/purchase.out" \
+    "$data/purchase-$size.txt" 0
   purchase_time=$best_time; purchase_rss=$best_rss
   purchase_out=$(stat -c %s "$data/purchase.out")
   rm -f "$data/sales.out" "$data/purchase.out"
 
-  printf '%-18s %10s %14s %8s %8s %13s\n' "" "time" "throughput" "vs dd" "mawk/us" "peak RSS"
-  row "dd bs=1M (sales)" "$bytes" "$dd_time" "$dd_rss" 0 0 0
-  row "cp (reference)" "$bytes" "$cp_time" "$cp_rss" "$dd_time" 0 0
-  row "mawk sales" "$bytes" "$awk_time" "$awk_rss" "$dd_time" 0 0
-  row "ChangXiaoTaxFile" "$bytes" "$sales_time" "$sales_rss" "$dd_time" "$awk_time" 1
-  row "ChangJinTaxFile" "$pbytes" "$purchase_time" "$purchase_rss" "$pdd_time" 0 1
+  printf '%-18s %9s %14s %8s %9s %8s %13s\n' "" "time" "throughput" "vs dd" "vs fsync" "mawk/us" "peak RSS"
+  row "dd bs=1M (sales)" "$bytes" "$dd_time" "$dd_rss" 0 0 0 0
+  row "dd conv=fsync" "$bytes" "$ddf_time" "$ddf_rss" "$dd_time" 0 0 0
+  row "cp (reference)" "$bytes" "$cp_time" "$cp_rss" "$dd_time" 0 0 0
+  row "mawk sales" "$bytes" "$awk_time" "$awk_rss" "$dd_time" 0 0 0
+  row "ChangXiaoTaxFile" "$bytes" "$sales_time" "$sales_rss" "$dd_time" "$ddf_time" "$awk_time" 1
+  row "ChangJinTaxFile" "$pbytes" "$purchase_time" "$purchase_rss" "$pdd_time" "$pddf_time" 0 1
   echo "declarations: sales $sales_out bytes, purchase $purchase_out bytes; mawk and ChangXiaoTaxFile identical: $same"
 done
