@@ -204,82 +204,99 @@ bool BlockWalker::Load() {
     return true;
 }
 
-// Run edges of a line: a start, then its end, alternately. The first
-// 2 * LIST_TOKEN_COUNT decide its tokens: every run gives at least one.
-constexpr std::size_t kEdges = 2 * LIST_TOKEN_COUNT;
+// The tokens of one line, cut from its runs as their edges come in, in
+// order: a run's start, then its end, alternately. A run longer than its
+// token's maximum continues as the next token. Once the line has nine
+// tokens, or has ended at a NUL, later edges change nothing.
+class LineTokens {
+public:
+    explicit LineTokens(const char* pText, LIST_SPANS& spans) : pText_(pText), spans_(spans) {}
 
-// Appends the offsets (nBase + bit number) of the bits of edges to aEdge at
-// nEdges, answering the new count.
-inline std::size_t AppendEdges(std::size_t* aEdge, std::size_t nEdges, std::size_t nBase,
-                               std::uint64_t edges) {
-    for (; edges != 0; edges &= edges - 1)
-        aEdge[nEdges++] = nBase + static_cast<std::size_t>(std::countr_zero(edges));
-    return nEdges;
-}
+    // Takes the edges of a block at offset nBlock (bits in order).
+    void TakeEdges(std::size_t nBlock, std::uint64_t edges) {
+        for (; edges != 0 && nToken_ < nLimit_; edges &= edges - 1) {
+            const std::size_t nEdge = nBlock + static_cast<std::size_t>(std::countr_zero(edges));
+            if (!bInRun_) {
+                nRunStart_ = nEdge;
+                bInRun_ = true;
+            } else {
+                bInRun_ = false;
+                nToken_ = CutRun(nToken_, nRunStart_, nEdge);
+            }
+        }
+    }
+    // Whether later edges can still change the tokens.
+    bool Open() const { return nToken_ < nLimit_; }
+    // Ends the line for the scan at nEnd: a run still open ends there, and
+    // later edges are not taken.
+    void EndAt(std::size_t nEnd) {
+        if (bInRun_ && nToken_ < nLimit_) nToken_ = CutRun(nToken_, nRunStart_, nEnd);
+        bInRun_ = false;
+        nLimit_ = nToken_;
+    }
+    // Whether the line has all nine tokens: an invoice row.
+    bool IsRow() const { return nToken_ == LIST_TOKEN_COUNT; }
+    // Makes it ready for the next line.
+    void Reset() {
+        nToken_ = 0;
+        nLimit_ = LIST_TOKEN_COUNT;
+        bInRun_ = false;
+    }
 
-// Cuts the nine tokens of a line from its first runs (nEdges edges, an
-// even number, as offsets from pText). A run longer than its token's
-// maximum continues as the next token. FALSE when the line has fewer than
-// nine tokens.
-inline bool RunsToTokens(const char* pText, const std::size_t* aEdge, std::size_t nEdges, LIST_SPANS& spans) {
-    int nToken = 0;
-    for (std::size_t r = 0; r < nEdges; r += 2) {
-        std::size_t nStart = aEdge[r];
-        const std::size_t nEnd = aEdge[r + 1];
+private:
+    // Cuts the run [nStart, nEnd) into tokens from token nToken on; answers
+    // the tokens had then.
+    int CutRun(int nToken, std::size_t nStart, std::size_t nEnd) {
         for (;;) {
             const std::size_t nMax = static_cast<std::size_t>(g_nListTokenMax[nToken]);
             const std::size_t n = nEnd - nStart;
-            spans.pToken[nToken] = pText + nStart;
-            spans.nLength[nToken] = static_cast<int>(n < nMax ? n : nMax);
-            if (++nToken == LIST_TOKEN_COUNT) return true;
-            if (n <= nMax) break;  // the usual run: one token
+            spans_.pToken[nToken] = pText_ + nStart;
+            spans_.nLength[nToken] = static_cast<int>(n < nMax ? n : nMax);
+            if (++nToken == LIST_TOKEN_COUNT || n <= nMax) return nToken;  // the usual run: one token
             nStart += nMax;
         }
     }
-    return false;
-}
 
-// A line ends for the scan at its first NUL, at nStop: keeps the edges of
-// the runs before it (nEdges of them, an even number), the run it cuts
-// ending there. Answers the new count.
-std::size_t EndEdgesAt(std::size_t* aEdge, std::size_t nEdges, std::size_t nStop) {
-    std::size_t k = 0;
-    while (k < nEdges && aEdge[k] < nStop) ++k;
-    if ((k & 1) != 0) aEdge[k++] = nStop;
-    return k;
+    const char* pText_;
+    LIST_SPANS& spans_;
+    int nToken_ = 0;
+    int nLimit_ = LIST_TOKEN_COUNT;
+    bool bInRun_ = false;
+    std::size_t nRunStart_ = 0;
+};
+
+// The bits below bit n.
+inline std::uint64_t Below(int n) { return (std::uint64_t{1} << n) - 1; }
+
+// Takes the edges of a block's part that belongs to the line: up to its
+// first NUL, if it has one, where the line ends for the scan.
+inline void TakeLinePart(LineTokens& line, std::size_t nBlock, std::uint64_t edges, std::uint64_t nul) {
+    if (nul == 0) {
+        line.TakeEdges(nBlock, edges);
+        return;
+    }
+    const int nNul = std::countr_zero(nul);
+    line.TakeEdges(nBlock, edges & Below(nNul));
+    line.EndAt(nBlock + static_cast<std::size_t>(nNul));
 }
 
 // The tokens of one line of nLength bytes.
 bool ScanLine(const char* pLine, std::size_t nLength, bool bPadded, ClassifyBlocksFn pfnClassify,
               LIST_SPANS& spans) {
-    std::size_t aEdge[kEdges + kBlock];  // a block adds at most kBlock edges to fewer than kEdges
-    std::size_t nEdges = 0;
-    std::size_t nNul = nLength;
+    LineTokens line(pLine, spans);
     BlockWalker walker(pLine, nLength, bPadded, pfnClassify);
     BlockBits block;
-    while (nEdges < kEdges && walker.Next(block)) {
-        nEdges = AppendEdges(aEdge, nEdges, block.nBlock, block.edges);
-        if (block.nul != 0) {
-            nNul = block.nBlock + static_cast<std::size_t>(std::countr_zero(block.nul));
-            break;
-        }
-    }
-    if ((nEdges & 1) != 0) aEdge[nEdges++] = nLength;  // the last run reaches the end of the line
-    nEdges = std::min(nEdges, kEdges);
-    if (nNul < nLength) nEdges = EndEdgesAt(aEdge, nEdges, nNul);
-    return RunsToTokens(pLine, aEdge, nEdges, spans);
+    while (line.Open() && walker.Next(block)) TakeLinePart(line, block.nBlock, block.edges, block.nul);
+    line.EndAt(nLength);  // the last run reaches the end of the line
+    return line.IsRow();
 }
 
 std::size_t ScanLines(const char* pText, std::size_t nLength, ClassifyBlocksFn pfnClassify,
                       IListLineSink& sink) {
-    // The current line starts at nLine; aEdge holds its first run edges, at
-    // most kEdges of them kept between blocks; nNul is its first NUL.
-    constexpr std::size_t kNoNul = SIZE_MAX;
+    // The current line starts at nLine; its tokens so far are in line.
     std::size_t nLine = 0;
-    std::size_t aEdge[kEdges + kBlock];
-    std::size_t nEdges = 0;
-    std::size_t nNul = kNoNul;
     LIST_SPANS spans;
+    LineTokens line(pText, spans);
     BlockWalker walker(pText, nLength, true, pfnClassify);
     BlockBits block;
     while (walker.Next(block)) {
@@ -292,22 +309,16 @@ std::size_t ScanLines(const char* pText, std::size_t nLength, ClassifyBlocksFn p
             // end at the LF itself, which is white space).
             const int nLf = std::countr_zero(lf);
             const std::uint64_t upTo = nLf == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << nLf) - 1;
-            if (nNul == kNoNul && (nul & upTo) != 0)
-                nNul = nBlock + static_cast<std::size_t>(std::countr_zero(nul & upTo));
-            nEdges = std::min(AppendEdges(aEdge, nEdges, nBlock, edges & upTo), kEdges);
-            const std::size_t nEnd = nBlock + static_cast<std::size_t>(nLf);
-            if (nNul != kNoNul) nEdges = EndEdgesAt(aEdge, nEdges, nNul);
-            if (RunsToTokens(pText, aEdge, nEdges, spans)) sink.OnListRow(spans);
+            TakeLinePart(line, nBlock, edges & upTo, nul & upTo);
+            if (line.IsRow()) sink.OnListRow(spans);
+            line.Reset();
             edges &= ~upTo;
             nul &= ~upTo;
             lf &= lf - 1;
-            nLine = nEnd + 1;
-            nEdges = 0;
-            nNul = kNoNul;
+            nLine = nBlock + static_cast<std::size_t>(nLf) + 1;
         }
         // What is left of the block belongs to a line that goes on.
-        if (nNul == kNoNul && nul != 0) nNul = nBlock + static_cast<std::size_t>(std::countr_zero(nul));
-        nEdges = std::min(AppendEdges(aEdge, nEdges, nBlock, edges), kEdges);
+        TakeLinePart(line, nBlock, edges, nul);
     }
     return nLine;
 }
