@@ -41,6 +41,10 @@ foreach(_layer IN LISTS _corvane_layers)
   corvane_install_rpath(${_layer} "${CORVANE_INSTALL_MODULEDIR}")
 endforeach()
 install(TARGETS ${_corvane_layers} LIBRARY DESTINATION "${CORVANE_INSTALL_MODULEDIR}" COMPONENT platform)
+# The window classes' toolkit module, loaded by the class library layer from
+# its own directory.
+corvane_install_rpath(corvane_afx_toolkit "${CORVANE_INSTALL_MODULEDIR}")
+install(TARGETS corvane_afx_toolkit LIBRARY DESTINATION "${CORVANE_INSTALL_MODULEDIR}" COMPONENT platform)
 
 # The modules, each under the name the platform loads it by, in DIR below the
 # platform layers ("" for beside them).

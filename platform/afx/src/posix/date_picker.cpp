@@ -1,8 +1,8 @@
-// The date-time picker and its data exchange with CTime.
+// The date-time picker and the exchange of its date with CTime.
 #include <QDateTimeEdit>
 #include <QLocale>
 
-#include "afxdtctl.h"
+#include "afxtime.h"
 #include "date_picker.h"
 #include "widgets.h"
 
@@ -33,11 +33,10 @@ QWidget* AfxCreateDatePicker(QWidget* pParent, DWORD dwStyle) {
     return picker;
 }
 
-void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
-    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
-    auto* picker = qobject_cast<QDateTimeEdit*>(AfxWidgetFromHandle(hWndCtrl));
-    if (picker == nullptr) pDX->Fail();  // the control is not a date-time picker
-    if (pDX->m_bSaveAndValidate) {
+BOOL AfxExchangePickerDate(HWND hCtrl, BOOL bSave, CTime& value) {
+    auto* picker = qobject_cast<QDateTimeEdit*>(AfxWidgetFromHandle(hCtrl));
+    if (picker == nullptr) return FALSE;
+    if (bSave) {
         QDateTime shown = picker->dateTime();
         QDate date = shown.date();
         QTime time = shown.time();
@@ -50,4 +49,5 @@ void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
         if (!date.isValid()) date = picker->minimumDate();
         picker->setDateTime(QDateTime(date, time, Qt::UTC));
     }
+    return TRUE;
 }
