@@ -167,7 +167,7 @@ BOOL CDeclarationFile::CopyBehindHeader(const char* pPeriod, int nPeriod) {
         const ULONGLONG nBodyStart =
             static_cast<ULONGLONG>(std::strlen(HeaderText(m_nKind))) + 2 + kPeriodRoom + 2;
         first.Seek(static_cast<LONGLONG>(nBodyStart), CFile::begin);
-        auto buffer = std::make_unique<char[]>(kCopyPiece);
+        auto buffer = std::make_unique_for_overwrite<char[]>(kCopyPiece);
         for (ULONGLONG nLeft = nBody - nBodyStart; nLeft > 0;) {
             const std::size_t nRead = first.Read(buffer.get(), std::min<ULONGLONG>(nLeft, kCopyPiece));
             if (nRead == 0) break;

@@ -39,7 +39,7 @@ bool RaisePeriodDate(LIST_PERIOD& period, const char* pDate, int nDate) {
     return true;
 }
 
-CListRecords::CListRecords() : m_pBuffer(std::make_unique<char[]>(kRecordRoom)) {
+CListRecords::CListRecords() : m_pBuffer(std::make_unique_for_overwrite<char[]>(kRecordRoom)) {
     m_pNext = m_pBuffer.get();
     m_pRoomEnd = m_pNext + kRecordRoom;
 }
@@ -56,7 +56,7 @@ void CListRecords::Grow(std::size_t nMax) {
     // Only a piece of unusually short rows needs more: twice the room.
     const std::size_t nBuilt = GetLength();
     const std::size_t nSize = 2 * (static_cast<std::size_t>(m_pRoomEnd - m_pBuffer.get()) + nMax);
-    auto pBuffer = std::make_unique<char[]>(nSize);
+    auto pBuffer = std::make_unique_for_overwrite<char[]>(nSize);
     std::memcpy(pBuffer.get(), m_pBuffer.get(), nBuilt);
     m_pBuffer = std::move(pBuffer);
     m_pNext = m_pBuffer.get() + nBuilt;

@@ -89,7 +89,7 @@ struct CONVERSION_RUN {
 // One thread's part: pieces read, built and delivered until the list ends.
 void ConvertPieces(CONVERSION_RUN& run) noexcept {
     try {
-        auto buffer = std::make_unique<char[]>(CListReader::kBufferSize);
+        auto buffer = std::make_unique_for_overwrite<char[]>(CListReader::kBufferSize);
         CListRecords records;
         CListReader::LIST_PIECE piece{};
         while (run.reader.Next(buffer.get(), piece)) {

@@ -12,7 +12,8 @@ std::size_t AfterLastLf(const char* p, std::size_t n) {
 
 }  // namespace
 
-CListReader::CListReader(CFile& list) : m_list(list), m_pCarry(std::make_unique<char[]>(kPiece)) {}
+CListReader::CListReader(CFile& list)
+    : m_list(list), m_pCarry(std::make_unique_for_overwrite<char[]>(kPiece)) {}
 
 BOOL CListReader::Next(char* pBuffer, LIST_PIECE& piece) {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -23,6 +24,8 @@ BOOL CListReader::Next(char* pBuffer, LIST_PIECE& piece) {
         m_nCarry = 0;
         const std::size_t nRead = m_list.Read(pBuffer + n, kPiece - n);
         n += nRead;
+        // The scan looks past the text: never at bytes no one wrote.
+        std::memset(pBuffer + n, 0, LIST_LINE_SLACK);
         if (nRead == 0) {
             m_bEnd = true;
             if (n == 0) return FALSE;

@@ -55,7 +55,7 @@ void CStdioFile::ResetBuffers() {
 bool CStdioFile::FillReadBuffer() {
     Buffers& b = *m_pBuffers;
     if (b.nWriteFill > 0) FlushWriteBuffer();
-    if (!b.aRead) b.aRead = std::make_unique<char[]>(kReadBufferSize);
+    if (!b.aRead) b.aRead = std::make_unique_for_overwrite<char[]>(kReadBufferSize);
     b.nReadPos = 0;
     b.nReadEnd = ReadRaw(b.aRead.get(), kReadBufferSize);
     return b.nReadEnd > 0;
@@ -140,7 +140,7 @@ void CStdioFile::Write(const void* lpBuf, std::size_t nCount) {
     if (!IsOpen()) ThrowNotOpen();
     Buffers& b = *m_pBuffers;
     if (b.nReadPos != b.nReadEnd) Seek(0, current);  // give back what was read ahead
-    if (!b.aWrite) b.aWrite = std::make_unique<char[]>(kWriteBufferSize);
+    if (!b.aWrite) b.aWrite = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
 
     // Copies bytes into the write buffer, writing it out whenever it is full;
     // a piece at least as large as the buffer goes to the OS directly.
