@@ -131,13 +131,14 @@ ClassifyBlocksFn ClassifyBlocksOf(LIST_SCAN_WIDTH nWidth) {
     return nWidth == LIST_SCAN_NARROW ? ClassifyBlocksNarrow : pfnWide;
 }
 
-// What one block holds, limited to the bytes inside the text: its bytes
-// that are not white space (runs), the edges of those runs (the bits where a
-// run starts or ends; a run may go on from the block before), its LF bits
-// and its NUL bits.
+// What one block holds, limited to the bytes inside the text: where its runs
+// of bytes that are not white space start, where they end (the first byte
+// after each run; a run may go on from the block before, or into the next
+// one), its LF bits and its NUL bits.
 struct BlockBits {
     std::size_t nBlock;  // the block's offset in the text
-    std::uint64_t edges;
+    std::uint64_t starts;
+    std::uint64_t ends;
     std::uint64_t lf;
     std::uint64_t nul;
 };
@@ -159,8 +160,10 @@ public:
         const std::uint64_t inside =
             nLength_ - nBlock >= kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << (nLength_ - nBlock)) - 1;
         const std::uint64_t run = ~aSpaces_[i_] & inside;
+        const std::uint64_t before = (run << 1) | inRun_;  // each byte's predecessor in a run
         block.nBlock = nBlock;
-        block.edges = run ^ ((run << 1) | inRun_);
+        block.starts = run & ~before;
+        block.ends = before & ~run;
         block.lf = aLf_[i_] & inside;
         block.nul = bNul_ ? NulBits(pClassified_ + kBlock * i_) & inside : 0;
         inRun_ = run >> 63;
@@ -204,33 +207,41 @@ bool BlockWalker::Load() {
     return true;
 }
 
-// The tokens of one line, cut from its runs as their edges come in, in
-// order: a run's start, then its end, alternately. A run longer than its
-// token's maximum continues as the next token. Once the line has nine
-// tokens, or has ended at a NUL, later edges change nothing.
+// The tokens of one line, cut from its runs as they come in, in order. A
+// run longer than its token's maximum continues as the next token. Once the
+// line has nine tokens, or has ended at a NUL, later runs change nothing.
 class LineTokens {
 public:
     explicit LineTokens(const char* pText, LIST_SPANS& spans) : pText_(pText), spans_(spans) {}
 
-    // Takes the edges of a block at offset nBlock (bits in order).
-    void TakeEdges(std::size_t nBlock, std::uint64_t edges) {
-        for (; edges != 0 && nToken_ < nLimit_; edges &= edges - 1) {
-            const std::size_t nEdge = nBlock + static_cast<std::size_t>(std::countr_zero(edges));
-            if (!bInRun_) {
-                nRunStart_ = nEdge;
+    // Takes the run starts and ends of a block's part at offset nBlock.
+    // They alternate, but for a run that went on from before (its end comes
+    // first) and one that goes on past the part (its start comes last).
+    void TakeRuns(std::size_t nBlock, std::uint64_t starts, std::uint64_t ends) {
+        if (nToken_ >= nLimit_) return;
+        if (bInRun_) {
+            if (ends == 0) return;  // the run goes on
+            bInRun_ = false;
+            CutRun(nRunStart_, nBlock + static_cast<std::size_t>(std::countr_zero(ends)));
+            ends &= ends - 1;
+        }
+        for (; starts != 0 && nToken_ < nLimit_; starts &= starts - 1) {
+            const std::size_t nStart = nBlock + static_cast<std::size_t>(std::countr_zero(starts));
+            if (ends == 0) {
+                nRunStart_ = nStart;
                 bInRun_ = true;
-            } else {
-                bInRun_ = false;
-                nToken_ = CutRun(nToken_, nRunStart_, nEdge);
+                return;
             }
+            CutRun(nStart, nBlock + static_cast<std::size_t>(std::countr_zero(ends)));
+            ends &= ends - 1;
         }
     }
-    // Whether later edges can still change the tokens.
+    // Whether later runs can still change the tokens.
     bool Open() const { return nToken_ < nLimit_; }
     // Ends the line for the scan at nEnd: a run still open ends there, and
-    // later edges are not taken.
+    // later runs are not taken.
     void EndAt(std::size_t nEnd) {
-        if (bInRun_ && nToken_ < nLimit_) nToken_ = CutRun(nToken_, nRunStart_, nEnd);
+        if (bInRun_ && nToken_ < nLimit_) CutRun(nRunStart_, nEnd);
         bInRun_ = false;
         nLimit_ = nToken_;
     }
@@ -244,23 +255,24 @@ public:
     }
 
 private:
-    // Cuts the run [nStart, nEnd) into tokens from token nToken on; answers
-    // the tokens had then.
-    int CutRun(int nToken, std::size_t nStart, std::size_t nEnd) {
+    // Cuts the run [nStart, nEnd) into tokens.
+    void CutRun(std::size_t nStart, std::size_t nEnd) {
         for (;;) {
-            const std::size_t nMax = static_cast<std::size_t>(g_nListTokenMax[nToken]);
+            const std::size_t nMax = static_cast<std::size_t>(g_nListTokenMax[nToken_]);
             const std::size_t n = nEnd - nStart;
-            spans_.pToken[nToken] = pText_ + nStart;
-            spans_.nLength[nToken] = static_cast<int>(n < nMax ? n : nMax);
-            if (++nToken == LIST_TOKEN_COUNT || n <= nMax) return nToken;  // the usual run: one token
+            spans_.pToken[nToken_] = pText_ + nStart;
+            spans_.nLength[nToken_] = static_cast<int>(n < nMax ? n : nMax);
+            if (++nToken_ == LIST_TOKEN_COUNT || n <= nMax) return;  // the usual run: one token
             nStart += nMax;
         }
     }
 
     const char* pText_;
     LIST_SPANS& spans_;
-    int nToken_ = 0;
-    int nLimit_ = LIST_TOKEN_COUNT;
+    // Counts of another type than the spans' lengths, so that the compiler
+    // knows that storing a length leaves them as they were.
+    std::size_t nToken_ = 0;
+    std::size_t nLimit_ = LIST_TOKEN_COUNT;
     bool bInRun_ = false;
     std::size_t nRunStart_ = 0;
 };
@@ -268,15 +280,16 @@ private:
 // The bits below bit n.
 inline std::uint64_t Below(int n) { return (std::uint64_t{1} << n) - 1; }
 
-// Takes the edges of a block's part that belongs to the line: up to its
+// Takes the runs of a block's part that belongs to the line: up to its
 // first NUL, if it has one, where the line ends for the scan.
-inline void TakeLinePart(LineTokens& line, std::size_t nBlock, std::uint64_t edges, std::uint64_t nul) {
+inline void TakeLinePart(LineTokens& line, std::size_t nBlock, std::uint64_t starts, std::uint64_t ends,
+                         std::uint64_t nul) {
     if (nul == 0) {
-        line.TakeEdges(nBlock, edges);
+        line.TakeRuns(nBlock, starts, ends);
         return;
     }
     const int nNul = std::countr_zero(nul);
-    line.TakeEdges(nBlock, edges & Below(nNul));
+    line.TakeRuns(nBlock, starts & Below(nNul), ends & Below(nNul));
     line.EndAt(nBlock + static_cast<std::size_t>(nNul));
 }
 
@@ -286,7 +299,8 @@ bool ScanLine(const char* pLine, std::size_t nLength, bool bPadded, ClassifyBloc
     LineTokens line(pLine, spans);
     BlockWalker walker(pLine, nLength, bPadded, pfnClassify);
     BlockBits block;
-    while (line.Open() && walker.Next(block)) TakeLinePart(line, block.nBlock, block.edges, block.nul);
+    while (line.Open() && walker.Next(block))
+        TakeLinePart(line, block.nBlock, block.starts, block.ends, block.nul);
     line.EndAt(nLength);  // the last run reaches the end of the line
     return line.IsRow();
 }
@@ -301,7 +315,8 @@ std::size_t ScanLines(const char* pText, std::size_t nLength, ClassifyBlocksFn p
     BlockBits block;
     while (walker.Next(block)) {
         const std::size_t nBlock = block.nBlock;
-        std::uint64_t edges = block.edges;
+        std::uint64_t starts = block.starts;
+        std::uint64_t ends = block.ends;
         std::uint64_t lf = block.lf;
         std::uint64_t nul = block.nul;
         while (lf != 0) {
@@ -309,16 +324,17 @@ std::size_t ScanLines(const char* pText, std::size_t nLength, ClassifyBlocksFn p
             // end at the LF itself, which is white space).
             const int nLf = std::countr_zero(lf);
             const std::uint64_t upTo = nLf == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << nLf) - 1;
-            TakeLinePart(line, nBlock, edges & upTo, nul & upTo);
+            TakeLinePart(line, nBlock, starts & upTo, ends & upTo, nul & upTo);
             if (line.IsRow()) sink.OnListRow(spans);
             line.Reset();
-            edges &= ~upTo;
+            starts &= ~upTo;
+            ends &= ~upTo;
             nul &= ~upTo;
             lf &= lf - 1;
             nLine = nBlock + static_cast<std::size_t>(nLf) + 1;
         }
         // What is left of the block belongs to a line that goes on.
-        TakeLinePart(line, nBlock, edges, nul);
+        TakeLinePart(line, nBlock, starts, ends, nul);
     }
     return nLine;
 }
