@@ -31,26 +31,30 @@ inline bool AreEightDigits(std::uint64_t v) {
 // bytes: its value in hundredths. false for any other token.
 inline bool ReadHundredths(const char* p, std::size_t n, std::uint64_t& nHundredths) {
     if (n < 4 || n > 16 || p[n - 3] != '.') return false;
-    // The first 16 bytes of the token as one little-endian number of two
-    // words, the digits before the point moved to its top end, with '0'
-    // bytes below them: a 16-digit window that ends at the point. In
-    // registers, not through memory, where reading back words stored in
-    // other pieces is slow; in 64-bit words, which every target has.
-    std::uint64_t aWord[2];
-    std::memcpy(aWord, p, 16);
-    const unsigned nShift = static_cast<unsigned>(16 - (n - 3)) * 8;  // 24 to 120
-    constexpr std::uint64_t kZeros = 0x3030303030303030;
-    std::uint64_t nHigh;  // the first eight digits in the text
-    std::uint64_t nLow;
-    if (nShift < 64) {
-        nLow = (aWord[1] << nShift) | (aWord[0] >> (64 - nShift));
-        nHigh = (aWord[0] << nShift) | (kZeros & ((std::uint64_t{1} << nShift) - 1));
-    } else {
-        nLow = (aWord[0] << (nShift - 64)) | (kZeros & ((std::uint64_t{1} << (nShift - 64)) - 1));
-        nHigh = kZeros;
-    }
     const unsigned nTenths = static_cast<unsigned char>(p[n - 2]) - unsigned{'0'};
     const unsigned nUnits = static_cast<unsigned char>(p[n - 1]) - unsigned{'0'};
+    constexpr std::uint64_t kZeros = 0x3030303030303030;
+    if (n <= 11) {
+        // Up to eight digits before the point, the usual: one word, the
+        // digits moved to its top end, '0' bytes below them.
+        std::uint64_t nWord;
+        std::memcpy(&nWord, p, 8);
+        const unsigned nShift = static_cast<unsigned>(11 - n) * 8;  // 0 to 56
+        nWord = (nWord << nShift) | (kZeros & ((std::uint64_t{1} << nShift) - 1));
+        if (!AreEightDigits(nWord) || nTenths > 9 || nUnits > 9) return false;
+        nHundredths = ParseEightDigits(nWord) * 100 + nTenths * 10 + nUnits;
+        return true;
+    }
+    // Nine to thirteen: the first 16 bytes of the token as one little-endian
+    // number of two words, the digits before the point moved to its top
+    // end, with '0' bytes below them: a 16-digit window that ends at the
+    // point. In registers, not through memory, where reading back words
+    // stored in other pieces is slow; in 64-bit words, which every target has.
+    std::uint64_t aWord[2];
+    std::memcpy(aWord, p, 16);
+    const unsigned nShift = static_cast<unsigned>(19 - n) * 8;  // 24 to 56
+    const std::uint64_t nLow = (aWord[1] << nShift) | (aWord[0] >> (64 - nShift));
+    const std::uint64_t nHigh = (aWord[0] << nShift) | (kZeros & ((std::uint64_t{1} << nShift) - 1));
     if (!AreEightDigits(nHigh) || !AreEightDigits(nLow) || nTenths > 9 || nUnits > 9) return false;
     nHundredths =
         (ParseEightDigits(nHigh) * 100000000 + ParseEightDigits(nLow)) * 100 + nTenths * 10 + nUnits;
