@@ -9,16 +9,16 @@ int NormalizeListDate(char (&szDate)[LIST_TOKEN_SIZE], int nLength) {
     if (nLength == 8) return nLength;
     if (nLength == 6) {
         // yymmdd, the usual short date: v % 1000000 is v itself and v / 10000
-        // is yy, so the rule only puts the century in front.
-        char d[6];
-        std::memcpy(d, szDate, 6);
-        unsigned nOther = 0;
-        for (char c : d) nOther |= static_cast<unsigned>(static_cast<unsigned char>(c - '0') > 9);
-        if (nOther == 0) {
-            const bool b19 = (d[0] - '0') * 10 + (d[1] - '0') >= 80;
+        // is yy, so the rule only puts the century in front. The six bytes
+        // as one word: all of them digits when each is 0x30..0x39.
+        std::uint64_t nWord = 0;
+        std::memcpy(&nWord, szDate, 6);
+        constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0;
+        if (((nWord & kHigh) | (((nWord + 0x060606060606) & kHigh) >> 4)) == 0x333333333333) {
+            const bool b19 = (szDate[0] - '0') * 10 + (szDate[1] - '0') >= 80;
             szDate[0] = b19 ? '1' : '2';
             szDate[1] = b19 ? '9' : '0';
-            std::memcpy(szDate + 2, d, 6);
+            std::memcpy(szDate + 2, &nWord, 6);
             szDate[8] = '\0';
             return 8;
         }
