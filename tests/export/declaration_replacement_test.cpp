@@ -49,13 +49,14 @@ protected:
         unsetenv("CORVANE_TEST_TABINI_LOG");
         unsetenv("CORVANE_TEST_TABINI_DELAY");
         fs::create_directory(dir_.path() / "decl");
-        // 2000 invoices: the declarations are about 70 to 140 KiB; the
-        // inputs are read, and the comma text written, within 60 KiB.
+        // 8000 invoices in the list, more than one piece of the reader, so
+        // that several threads build and write; 2000 in the comma text,
+        // which is written within 60 KiB. The declarations are about 70 to
+        // 560 KiB.
         std::string list, comma;
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < 8000; ++i)
             list += "1 3200051140 00012301 20060105 310101123456789 x 10000.00 1700.00 11700.00\r\n";
-            comma += "a,1,2006-1-5,b,1,1,1,0\n";
-        }
+        for (int i = 0; i < 2000; ++i) comma += "a,1,2006-1-5,b,1,1,1,0\n";
         ScratchDir::Write(list_, list);
         ScratchDir::Write(text_, comma);
         ScratchDir::Write(db_, "tax-card database");
