@@ -147,6 +147,7 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& con
         nLength = 0;  // not a plain file: one thread reads it
     }
     const unsigned nAll = ThreadsFor(nLength, nThreads);
+    helpers.reserve(nAll);  // so that adding a thread never fails for want of room while others run
     for (unsigned i = 1; i < nAll; ++i) {
         try {
             helpers.emplace_back(ConvertPieces, std::ref(run));
