@@ -70,6 +70,16 @@ inline double ReadPaddedAmount(const char* p, std::size_t n) {
     return ReadLeadingDouble(p, n);
 }
 
+// A rate of n hundredths (0 to 999) as "%.2f" prints it; answers the length.
+int PutHundredths(unsigned n, char (&szText)[RATE_TEXT_SIZE]) {
+    szText[0] = static_cast<char>('0' + n / 100);
+    szText[1] = '.';
+    szText[2] = static_cast<char>('0' + n / 10 % 10);
+    szText[3] = static_cast<char>('0' + n % 10);
+    szText[4] = '\0';
+    return 4;
+}
+
 double RateOf(double amount, double tax) {
     if (std::fabs(amount) > 0.005) {
         const double r = tax / amount;
@@ -109,12 +119,7 @@ int FormatListRatePadded(const char* pAmount, std::size_t nAmount, const char* p
         if (nTwiceRest != nAmountHundredths) {
             std::uint64_t n = nQuotient + (nTwiceRest > nAmountHundredths ? 1 : 0);
             if (n < 1 || n > 100) n = 0;  // tax / amount outside [0.005, 1.005]: the rate 0
-            szText[0] = static_cast<char>('0' + n / 100);
-            szText[1] = '.';
-            szText[2] = static_cast<char>('0' + n / 10 % 10);
-            szText[3] = static_cast<char>('0' + n % 10);
-            szText[4] = '\0';
-            return 4;
+            return PutHundredths(static_cast<unsigned>(n), szText);
         }
     }
     return FormatRate(ListRatePadded(pAmount, nAmount, pTax, nTax), szText);
@@ -131,12 +136,7 @@ int FormatRate(double rate, char (&szText)[RATE_TEXT_SIZE]) {
         const double fraction = hundredths - whole;
         if (std::fabs(fraction - 0.5) > 1e-9) {
             const int n = static_cast<int>(whole) + (fraction > 0.5 ? 1 : 0);
-            szText[0] = static_cast<char>('0' + n / 100);
-            szText[1] = '.';
-            szText[2] = static_cast<char>('0' + n / 10 % 10);
-            szText[3] = static_cast<char>('0' + n % 10);
-            szText[4] = '\0';
-            return 4;
+            return PutHundredths(static_cast<unsigned>(n), szText);
         }
     }
     // Correctly rounded like printf (ties to even on the exact binary value),
