@@ -17,7 +17,11 @@ add_link_options(-static)
 
 # The SDK's FARPROC returns INT_PTR, and code that loads a library casts what
 # GetProcAddress answers to the export's real type, as the platform intends.
-add_compile_options(-Wno-cast-function-type)
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-Wno-cast-function-type>")
+
+# Resource scripts (the export library's dialog template), compiled by the
+# toolchain's windres.
+enable_language(RC)
 
 # corvane_win32_exports(TARGET DEF_FILE): the module exports exactly the names
 # in DEF_FILE, undecorated (a __stdcall function of 32-bit Windows is

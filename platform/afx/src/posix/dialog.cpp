@@ -1,7 +1,19 @@
 // CDialog's modal run, drawn with the toolkit.
+#include "afxstat_.h"
 #include "dialog_window.h"
 #include "toolkit.h"
 #include "widgets.h"
+
+const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT nIDTemplate) {
+    // Only the current module's resources are searched: while another
+    // module is current, the template is not found, as on the platform.
+    const AFX_RESOURCE_TABLE* resources = AfxGetModuleState()->m_pResources;
+    if (resources == nullptr) return nullptr;
+    for (int i = 0; i < resources->nDialogs; ++i) {
+        if (resources->pDialogs[i].nIDTemplate == nIDTemplate) return &resources->pDialogs[i];
+    }
+    return nullptr;
+}
 
 int CDialog::DoModal() {
     const AFX_DLGTEMPLATE* dlgTemplate = AfxFindDialogTemplate(m_nIDHelp);
