@@ -18,6 +18,10 @@
 #include <afxstat_.h>
 #include <afxtime.h>
 
+#if defined(_WIN32)
+#include <mbctype.h>  // last: it defines macros that the C++ library's names use
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,12 +126,19 @@ TEST_F(TaxDbTest, TheRangeIsTheOneConfirmedInTheDialog) {
                                           "B\t00000002\t20060220\t1\t1\t1\tx\t0\t\t\r\n");
 }
 
+// The conversion inside this program, with this program's module (and its
+// copy of the dialog's template) current: the clock is a seam of the class
+// library, and on Windows each module has a class library of its own, so
+// the library's clock cannot be set from here.
 TEST_F(TaxDbTest, NullTextsLetTheDialogProposeAMonth) {
     static __time64_t now = CTime(2006, 2, 5, 12, 0, 0).GetTime();
     AfxSetTimeSource([] { return now; });
     CommaText("A,1,2005-12-31,x,1,1,1,0\nB,2,2006-01-31,x,1,1,1,0\n");
-    bool shown = false;
-    EXPECT_EQ(CallConfirming(nullptr, nullptr, &shown), 1);
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    DialogUser user;
+    user.OnDialog([](UserWindow& w) { w.Click(IDOK); });
+    EXPECT_TRUE(ConvertTaxDbFile(out_.c_str(), db_.c_str(), nullptr, nullptr));
+    EXPECT_EQ(user.StepsRun(), 1);
     AfxSetTimeSource(nullptr);
     EXPECT_EQ(ScratchDir::Read(out_),
               std::string(kHeader) + "20060101\r\nB\t00000002\t20060131\t1\t1\t1\tx\t0\t\t\r\n");
@@ -210,6 +221,9 @@ TEST_F(TaxDbTest, FailuresAnswerZeroAndLeaveTheScratchFilesOfTheirStep) {
 }
 
 TEST(TaxDbWorkDirectory, IsThePathUpToItsLastSeparatorInTheAnsiCodePage) {
+#if defined(_WIN32)
+    _setmbcp(936);  // the Chinese code page of the tax-card software's systems
+#endif
     const std::string sep = kPathSeparator;
     struct Case {
         std::string out;

@@ -33,7 +33,8 @@ struct PixelRect {
 };
 
 // One child control as the user sees it: its window class ("Button",
-// "Static", "SysDateTimePick32"), id, text, and place.
+// "Static", "SysDateTimePick32"), id, text (none for a date picker, which
+// shows its date: see UserWindow::Date), and place.
 struct ShownControl {
     std::string windowClass;
     int id = 0;

@@ -70,8 +70,7 @@ std::vector<ShownControl> UserWindow::Controls() const {
             control.windowClass = "Static";
             control.text = label->text().toStdString();
         } else if (qobject_cast<QDateTimeEdit*>(child) != nullptr) {
-            control.windowClass = "SysDateTimePick32";
-            control.text = child->windowTitle().toStdString();
+            control.windowClass = "SysDateTimePick32";  // its text is the date: see Date
         }
         controls.push_back(control);
     }

@@ -113,20 +113,24 @@ std::vector<ShownControl> UserWindow::Controls() const {
         for (const char* known : {"Button", "Static", "SysDateTimePick32"}) {
             if (::lstrcmpiA(windowClass.c_str(), known) == 0) windowClass = known;
         }
-        controls.push_back({windowClass, id, Utf8(WindowText(hChild)), PlaceOf(Hwnd(window_), hChild)});
+        // A date picker's window text is the date it shows.
+        const std::string text = windowClass == "SysDateTimePick32" ? "" : Utf8(WindowText(hChild));
+        controls.push_back({windowClass, id, text, PlaceOf(Hwnd(window_), hChild)});
     }
     return controls;
 }
 
 PixelRect UserWindow::DialogUnits(int x, int y, int cx, int cy) const {
-    RECT rect = {x, y, x + cx, y + cy};
+    // Each value on its own, as the dialog manager converts a template's.
+    RECT rect = {x, y, cx, cy};
     ::MapDialogRect(Hwnd(window_), &rect);
-    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
 std::vector<int> UserWindow::TabOrder() const {
     std::vector<int> ids;
-    GUITHREADINFO info = {sizeof info};
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
     const HWND hDlg = Hwnd(window_);
     if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(hDlg, nullptr), &info) || info.hwndFocus == nullptr)
         return ids;
@@ -142,7 +146,8 @@ std::vector<int> UserWindow::TabOrder() const {
 }
 
 int UserWindow::FocusedId() const {
-    GUITHREADINFO info = {sizeof info};
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
     if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(Hwnd(window_), nullptr), &info) ||
         info.hwndFocus == nullptr)
         return 0;
@@ -195,14 +200,14 @@ unsigned UserWindow::Icon() const {
     if (hShown == nullptr) return 0;
     // The system's icons are shared: the box shows the very same handle.
     const struct {
-        LPCWSTR name;
+        WORD id;  // IDI_INFORMATION and so on
         unsigned type;
-    } icons[] = {{IDI_INFORMATION, MB_ICONINFORMATION},
-                 {IDI_WARNING, MB_ICONWARNING},
-                 {IDI_ERROR, MB_ICONERROR},
-                 {IDI_QUESTION, MB_ICONQUESTION}};
+    } icons[] = {{32516, MB_ICONINFORMATION},
+                 {32515, MB_ICONWARNING},
+                 {32513, MB_ICONERROR},
+                 {32514, MB_ICONQUESTION}};
     for (const auto& icon : icons) {
-        if (::LoadIconW(nullptr, icon.name) == hShown) return icon.type;
+        if (::LoadIconW(nullptr, MAKEINTRESOURCEW(icon.id)) == hShown) return icon.type;
     }
     return ~0u;  // an icon, but none of the system's
 }
