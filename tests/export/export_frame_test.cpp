@@ -88,9 +88,11 @@ TEST_F(ExportFrameTest, UncreatableDeclarationAnswersZero) {
     EXPECT_EQ(library_.Find("ChangJinTaxFile")(nullptr, List().c_str(), 0), 0);
 
     ScratchDir::Write(Out(), "previous\r\n");
-    HeldFile held(Out());
-    ASSERT_TRUE(held.held());
-    EXPECT_EQ(library_.ChangJinTaxFile(Out(), List()), 0);
+    {
+        HeldFile held(Out());  // held by another program
+        ASSERT_TRUE(held.held());
+        EXPECT_EQ(library_.ChangJinTaxFile(Out(), List()), 0);
+    }
     EXPECT_EQ(ScratchDir::Read(Out()), "previous\r\n");
 }
 
