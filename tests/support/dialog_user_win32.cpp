@@ -265,6 +265,12 @@ struct DialogUser::Impl {
                 if (next < static_cast<int>(steps.size())) step = steps[static_cast<std::size_t>(next)];
             }
             if (step.act != nullptr && step.messageBox == IsMessageBoxWindow(hWnd)) {
+                // The window's thread answers a sent message once it waits in
+                // its modal loop again: the command that made the window
+                // active (a message box's answer) is then handled in full.
+                if (!::SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 2000, nullptr) ||
+                    ActiveModalWindow() != hWnd)
+                    continue;
                 ++next;
                 UserWindow window(hWnd);
                 step.act(window);
