@@ -8,8 +8,10 @@
 // One interface, one implementation per platform: over the toolkit's
 // windows on Linux (dialog_user_toolkit.cpp, on the offscreen platform), over
 // the dialog manager's windows on Windows (dialog_user_win32.cpp, from a
-// thread of its own, as another program would). Texts are UTF-8; control ids
-// and button results are the platform's (IDOK, IDCANCEL, ...).
+// thread of its own, as another program would; there a message box is told
+// apart from a dialog by its owner, so the dialogs under test run without
+// one). Texts are UTF-8; control ids and button results are the platform's
+// (IDOK, IDCANCEL, ...).
 #pragma once
 
 #include <compare>

@@ -59,6 +59,8 @@ PixelRect PlaceOf(HWND hDlg, HWND hControl) {
 // control with the SS_ICON style.
 constexpr int kMessageBoxTextId = 0xFFFF;
 
+// Both are dialogs to the window manager: a message box is told apart by its
+// owner, the window that asks (the dialogs under test run without one).
 bool IsMessageBoxWindow(HWND hWnd) { return ::GetWindow(hWnd, GW_OWNER) != nullptr; }
 
 // The active modal window of this process: a visible and enabled dialog
