@@ -23,17 +23,28 @@ using corvane::test::ShownControl;
 using corvane::test::UserWindow;
 
 // A zone without summer time, and one with it (in the Windows C runtime's
-// form: names and offsets).
+// form: names and offsets, and its own rules for summer time), and the day
+// whose clocks go forward in 2006 there.
 #if defined(_WIN32)
 const char kChinaZone[] = "CST-8";
 const char kBerlinZone[] = "CET-1CEST";
+const char kShortDay[] = "20060402";
 #else
 const char kChinaZone[] = "Asia/Shanghai";
 const char kBerlinZone[] = "Europe/Berlin";
+const char kShortDay[] = "20060326";
 #endif
 
 __time64_t g_now = 0;
 __time64_t FixedNow() { return g_now; }
+
+// The calendar day after a YYYYMMDD text, as a picker date.
+PickerDate NextDay(const char* yyyymmdd) {
+    const std::string text = yyyymmdd;
+    const CTime next(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)),
+                     std::stoi(text.substr(6, 2)) + 1, 0, 0, 0);
+    return {next.GetYear(), next.GetMonth(), next.GetDay()};
+}
 
 std::string Yyyymmdd(PickerDate date) {
     char sz[16];
@@ -259,20 +270,23 @@ TEST_F(DlgKprqTest, SummerTimeChangesDoNotShiftMonthsOrLetAReversedRangeThrough)
         EXPECT_EQ(run.end, c.end);
     }
 
-    // 26 March 2006 is 23 hours before 27 March: still the day before.
+    // Midnight of the day whose clocks go forward is 24 hours after the
+    // midnight before, and 23 hours before the next: an end on the day
+    // before the start is still refused.
+    const std::string dayAfterShort = Yyyymmdd(NextDay(kShortDay));
     CDlgKprq dlg;
-    dlg.m_strStart = "20060327";
-    dlg.m_strEnd = "20060326";
+    dlg.m_strStart = dayAfterShort.c_str();
+    dlg.m_strEnd = kShortDay;
     DialogUser user;
     user.OnDialog([](UserWindow& w) { w.Click(IDOK); })
         .OnMessageBox([](UserWindow& box) { box.Click(IDOK); })
         .OnDialog([](UserWindow& w) {
-            w.SetDate(IDC_KPRQ_END, {2006, 3, 27});
+            w.SetDate(IDC_KPRQ_END, NextDay(kShortDay));
             w.Click(IDOK);
         });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(user.AllStepsRun());
-    EXPECT_EQ(std::string(dlg.m_strEnd), "20060327");
+    EXPECT_EQ(std::string(dlg.m_strEnd), dayAfterShort);
 }
 
 }  // namespace
