@@ -7,6 +7,8 @@
 // module is loaded until it is unloaded.
 #include "Corvane.rc.h"
 
+#include <afxstat_.h>
+
 #include "DlgKprqTemplate.h"
 #include "resource.h"
 

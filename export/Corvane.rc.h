@@ -4,6 +4,5 @@
 #pragma once
 
 #include <afxres.h>
-#include <afxstat_.h>
 
 extern const AFX_RESOURCE_TABLE g_CorvaneResources;
