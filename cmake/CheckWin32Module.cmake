@@ -1,9 +1,12 @@
 # Checks a Windows module's tables with objdump:
 #
-#   cmake -DOBJDUMP=... -DMODULE=file.dll [-DEXPORTS=a,b,c] -P CheckWin32Module.cmake
+#   cmake -DOBJDUMP=... -DMODULE=file.dll [-DEXPORTS=a,b,c] [-DDIALOG=id/lang]
+#         -P CheckWin32Module.cmake
 #
 # EXPORTS given: the module exports exactly these names, undecorated (no
-# "@N" of a 32-bit __stdcall function). Always: every DLL it imports is one
+# "@N" of a 32-bit __stdcall function). DIALOG given (decimal id, language
+# id in hex, as 129/0804): the module's resources hold that dialog template
+# (RT_DIALOG) in that language. Always: every DLL it imports is one
 # that a plain Windows system has, so nothing of the compiler's runtime
 # (libstdc++, libgcc, winpthread) needs to be shipped beside it.
 cmake_minimum_required(VERSION 3.25)
@@ -43,6 +46,20 @@ if(DEFINED EXPORTS)
   list(SORT _wanted)
   if(NOT _exports STREQUAL _wanted)
     message(FATAL_ERROR "${MODULE} exports '${_exports}', wanted exactly '${_wanted}'")
+  endif()
+endif()
+if(DEFINED DIALOG)
+  # The resource directory as objdump prints it: the type's entry (RT_DIALOG
+  # is 5), the name table with the id's entry, the language table with the
+  # language's entry.
+  string(REPLACE "/" ";" _dialog "${DIALOG}")
+  list(GET _dialog 0 _id)
+  list(GET _dialog 1 _language)
+  math(EXPR _id_hex "${_id}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REGEX REPLACE "^0x" "" _id_hex "${_id_hex}")
+  set(_line "[^\n]*\n")
+  if(NOT _dump MATCHES "Entry: ID: 0x0+5, ${_line}${_line}[^\n]*Entry: ID: 0x0*${_id_hex}, ${_line}${_line}[^\n]*Entry: ID: 0x0*${_language},")
+    message(FATAL_ERROR "${MODULE} holds no dialog template ${_id} in language ${_language}")
   endif()
 endif()
 message(STATUS "${MODULE}: exports '${_exports}'; imports '${_imports}'")

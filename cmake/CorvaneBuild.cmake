@@ -1,7 +1,9 @@
 # Compiler settings shared by every target, and the helpers that give each kind
 # of target (platform layer, deliverable module, program, test) its place.
 
-add_compile_options(-Wall -Wextra)
+# Compiler options name C and C++ only: the Windows build's resource
+# compiler takes none of them.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-Wall;-Wextra>")
 
 # GCC marks some static data of inline functions and templates as unique
 # symbols (STB_GNU_UNIQUE), and the dynamic loader never unloads a module that
@@ -28,7 +30,7 @@ if(NOT WIN32)
   add_custom_target(clang-database ALL DEPENDS "${CMAKE_BINARY_DIR}/clang/compile_commands.json")
 endif()
 if(CORVANE_WERROR)
-  add_compile_options(-Werror)
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-Werror>")
 endif()
 
 if(CORVANE_SANITIZE)

@@ -17,7 +17,11 @@ add_link_options(-static)
 
 # The SDK's FARPROC returns INT_PTR, and code that loads a library casts what
 # GetProcAddress answers to the export's real type, as the platform intends.
-add_compile_options(-Wno-cast-function-type)
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-Wno-cast-function-type>")
+
+# Resource scripts (the export library's dialog template), compiled by the
+# toolchain's windres.
+enable_language(RC)
 
 # corvane_win32_exports(TARGET DEF_FILE): the module exports exactly the names
 # in DEF_FILE, undecorated (a __stdcall function of 32-bit Windows is
@@ -36,19 +40,20 @@ add_subdirectory(outside/declare)
 enable_testing()
 
 # The modules' tables, checked on every target (the i686 build is inspected,
-# not run): Corvane.dll exports its three functions by their plain names, and
+# not run): Corvane.dll exports its three functions by their plain names and
+# holds the date dialog's template (RT_DIALOG 129, Chinese (PRC)), and
 # nothing imports a DLL that a plain Windows system lacks.
 get_filename_component(_corvane_tool_prefix "${CMAKE_CXX_COMPILER}" NAME)
 string(REGEX REPLACE "g\\+\\+.*$" "objdump" _corvane_objdump "${_corvane_tool_prefix}")
 find_program(CORVANE_OBJDUMP NAMES "${_corvane_objdump}" REQUIRED)
-add_test(NAME Win32Module.CorvaneExportsThreePlainNamesAndImportsSystemDllsOnly
+add_test(NAME Win32Module.CorvaneExportsThreeNamesHoldsItsDialogImportsSystemDlls
          COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${CORVANE_OBJDUMP}" "-DMODULE=$<TARGET_FILE:corvane_export>"
-                 "-DEXPORTS=ChangXiaoTaxFile,ChangJinTaxFile,ChangXiaoTaxDb"
+                 "-DEXPORTS=ChangXiaoTaxFile,ChangJinTaxFile,ChangXiaoTaxDb" -DDIALOG=129/0804
                  -P "${CMAKE_CURRENT_LIST_DIR}/CheckWin32Module.cmake")
 add_test(NAME Win32Module.DeclareImportsSystemDllsOnly
          COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${CORVANE_OBJDUMP}" "-DMODULE=$<TARGET_FILE:corvane-declare>"
                  -P "${CMAKE_CURRENT_LIST_DIR}/CheckWin32Module.cmake")
-set_tests_properties(Win32Module.CorvaneExportsThreePlainNamesAndImportsSystemDllsOnly
+set_tests_properties(Win32Module.CorvaneExportsThreeNamesHoldsItsDialogImportsSystemDlls
                      Win32Module.DeclareImportsSystemDllsOnly PROPERTIES LABELS export)
 
 if(CORVANE_TESTS)

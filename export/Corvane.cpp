@@ -10,7 +10,6 @@
 
 #include <exception>
 
-#include "Corvane.rc.h"
 #include "ExportTrace.h"
 #include "ListConversion.h"
 #include "TaxDbConversion.h"
@@ -20,14 +19,6 @@
 CWinApp theApp;
 
 namespace {
-
-// The module's resources (the date dialog's template) belong to its own
-// state from the moment it is loaded, as resources are part of a module's
-// image on the platform.
-struct CModuleResources {
-    CModuleResources() { AfxGetStaticModuleState()->m_pResources = &g_CorvaneResources; }
-    ~CModuleResources() { AfxGetStaticModuleState()->m_pResources = nullptr; }
-} g_moduleResources;
 
 // What an export answers when its conversion ended with an exception, and why.
 int AnswerUnexpectedFailure(LPCSTR lpszExport) {

@@ -1,32 +1,44 @@
-// The export library's resources, as its resource script declares them.
-// Texts of dialog resources are UTF-16.
+// The export library's resources as a table, where there is no resource
+// compiler: the same template as the resource script Corvane.rc, expanded
+// from DlgKprqTemplate.h. Texts of dialog resources are UTF-16.
+//
+// Resources are part of a module's image on the platform: the table belongs
+// to the state of the module this file is linked into from the moment the
+// module is loaded until it is unloaded.
 #include "Corvane.rc.h"
 
+#include <afxstat_.h>
+
+#include "DlgKprqTemplate.h"
 #include "resource.h"
 
 namespace {
 
-// IDD_KPRQ: the invoice-date dialog, Chinese (PRC), MS Sans Serif 10 points.
-// A pop-up window with a title bar and a modal frame but no system menu, so
-// no close box. The controls in tab order; positions in dialog units.
-const AFX_DLGITEMTEMPLATE g_kprqItems[] = {
-    {WC_BUTTON, IDOK, u"确定", 164, 42, 43, 16, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {DATETIMEPICK_CLASS, IDC_KPRQ_START, u"DateTimePicker2", 34, 20, 70, 11,
-     WS_CHILD | WS_VISIBLE | DTS_LONGDATEFORMAT | WS_TABSTOP},
-    {DATETIMEPICK_CLASS, IDC_KPRQ_END, u"DateTimePicker2", 134, 20, 70, 11,
-     WS_CHILD | WS_VISIBLE | DTS_LONGDATEFORMAT | WS_TABSTOP},
-    {WC_STATIC, IDC_STATIC, u"开始:", 13, 21, 19, 8, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP},
-    {WC_STATIC, IDC_STATIC, u"截止:", 115, 21, 19, 8, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP},
-    {WC_BUTTON, IDC_STATIC, u"开票日期", 7, 7, 201, 31, WS_CHILD | WS_VISIBLE | BS_GROUPBOX},
-};
+#define KPRQ_TABLE_CONTROL(text, id, windowClass, style, x, y, cx, cy) \
+    {u##windowClass, id, u##text, x, y, cx, cy, style},
 
-const AFX_DLGTEMPLATE g_dialogs[] = {
-    {IDD_KPRQ, MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED),
-     DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 214, 65, u"请选择", u"MS Sans Serif", 10,
+const AFX_DLGITEMTEMPLATE g_kprqItems[] = {IDD_KPRQ_CONTROLS(KPRQ_TABLE_CONTROL)};
+
+#define KPRQ_TABLE_FRAME(language, sublanguage, style, x, y, cx, cy, caption, points, face) \
+    {IDD_KPRQ,    MAKELANGID(language, sublanguage),                                        \
+     style,       x,                                                                        \
+     y,           cx,                                                                       \
+     cy,          u##caption,                                                               \
+     u##face,     points,                                                                   \
      g_kprqItems, static_cast<int>(sizeof g_kprqItems / sizeof g_kprqItems[0])},
-};
+
+const AFX_DLGTEMPLATE g_dialogs[] = {IDD_KPRQ_FRAME(KPRQ_TABLE_FRAME)};
 
 }  // namespace
 
 const AFX_RESOURCE_TABLE g_CorvaneResources = {g_dialogs,
                                                static_cast<int>(sizeof g_dialogs / sizeof g_dialogs[0])};
+
+namespace {
+
+struct CModuleResources {
+    CModuleResources() { AfxGetStaticModuleState()->m_pResources = &g_CorvaneResources; }
+    ~CModuleResources() { AfxGetStaticModuleState()->m_pResources = nullptr; }
+} g_moduleResources;
+
+}  // namespace

@@ -1,4 +1,6 @@
-// The export library's resources: the template of the invoice-date dialog.
+// The export library's resources as a table (Corvane.rc.cpp), where there is
+// no resource compiler: the template of the invoice-date dialog. Linking the
+// table into a module installs it in that module's state.
 #pragma once
 
 #include <afxres.h>

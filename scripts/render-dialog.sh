@@ -8,8 +8,8 @@ cd "$CORVANE_ROOT"
 
 build_dir=${BUILD_DIR:-build/default}
 [ -f "$build_dir/CMakeCache.txt" ] || cmake --preset default >/dev/null
-cmake --build "$build_dir" --target export_taxdb_test
+cmake --build "$build_dir" --target export_posix_test
 mkdir -p docs
 LANG=zh_CN.UTF-8 LC_ALL= QT_QPA_PLATFORM=offscreen CORVANE_DIALOG_PNG="$CORVANE_ROOT/docs/dialog.png" \
-  "$build_dir/tests/export_taxdb_test" --gtest_filter='DlgKprqPicture.*'
+  "$build_dir/tests/export_posix_test" --gtest_filter='DlgKprqPicture.*'
 echo "docs/dialog.png written"

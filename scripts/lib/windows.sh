@@ -32,8 +32,16 @@ windows_tests() {
   # for the one that made the prefix to end.
   "$(dirname "$CORVANE_WINE64")/wineserver" -w
   say "test: win64 under Wine and Xvfb"
-  xvfb-run -a ctest --preset win64
-  say "test: win32 (the modules' tables)"
+  # One Wine server for the whole run, started inside the Xvfb session with
+  # its desktop before the tests: test processes that start together with a
+  # fresh server wait a minute for the desktop.
+  xvfb-run -a bash -c '
+    wineserver=$(dirname "$1")/wineserver
+    "$wineserver" -p && "$1" cmd /c exit >/dev/null 2>&1
+    ctest --preset win64; status=$?
+    "$wineserver" -k
+    exit $status' windows-tests "$CORVANE_WINE64"
+  say "test: win32 (the modules' tables: exports, imports, the dialog resource)"
   ctest --test-dir build/win32 --output-on-failure
 
   say "declarations: Windows DLL against the Linux build"

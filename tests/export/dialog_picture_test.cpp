@@ -1,17 +1,20 @@
-// The date dialog as a picture: rendered offscreen with its caption above
-// it. scripts/render-dialog.sh saves it as docs/dialog.png through
-// CORVANE_DIALOG_PNG; otherwise it goes to a scratch file.
+// The date dialog as the toolkit draws it: as a picture, rendered offscreen
+// with its caption above it (scripts/render-dialog.sh saves it as
+// docs/dialog.png through CORVANE_DIALOG_PNG; otherwise it goes to a scratch
+// file), and the pickers' Chinese long date, which the toolkit is made to
+// show as the platform does.
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
-#include "Corvane.rc.h"
 #include "DlgKprq.h"
 #include "modal_driver.h"
 #include "scratch_dir.h"
@@ -46,7 +49,6 @@ TEST(DlgKprqPicture, RendersWithItsChineseTexts) {
         << "no font for Simplified Chinese is installed (fonts-noto-cjk)";
 
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    AfxGetStaticModuleState()->m_pResources = &g_CorvaneResources;
     ScratchDir scratch("dialog-picture");
     const char* target = std::getenv("CORVANE_DIALOG_PNG");
     const std::string path = target != nullptr ? target : scratch.File("dialog.png");
@@ -62,12 +64,39 @@ TEST(DlgKprqPicture, RendersWithItsChineseTexts) {
         QTest::mouseClick(ModalDriver::Button(w, IDOK), Qt::LeftButton);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    AfxGetStaticModuleState()->m_pResources = nullptr;
 
     QPixmap saved(QString::fromStdString(path));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.width(), shown.width() + 2);
     EXPECT_GT(saved.height(), shown.height());
+}
+
+TEST(DlgKprqToolkit, ChinesePickersShowThePlatformsLongDateWhole) {
+    TestApplication app;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    CDlgKprq dlg;
+    dlg.m_strStart = "20060101";
+    dlg.m_strEnd = "20061231";  // the widest date of the year
+    ModalDriver driver;
+    driver.OnDialog([](QWidget* w) {
+        for (const auto& [id, text] :
+             {std::pair{IDC_KPRQ_START, "2006年1月1日"}, {IDC_KPRQ_END, "2006年12月31日"}}) {
+            QDateTimeEdit* picker = ModalDriver::Picker(w, id);
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->displayFormat(), QString::fromUtf8("yyyy年M月d日"));
+            auto* edit = picker->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->text(), QString::fromUtf8(text));
+            // The text fits the picker the template sizes at 70 dialog units.
+            EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width())
+                << text << " in " << edit->contentsRect().width() << " pixels";
+        }
+        QTest::mouseClick(ModalDriver::Button(w, IDOK), Qt::LeftButton);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    QLocale::setDefault(previous);
 }
 
 }  // namespace

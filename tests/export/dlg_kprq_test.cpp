@@ -1,55 +1,71 @@
-// The invoice-date dialog, run for real on the toolkit's offscreen platform
-// with its template from the export library's resources.
-#include <QFontMetrics>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTest>
-
-#include <cstdlib>
-#include <ctime>
+// The invoice-date dialog, run for real with its template from the export
+// library's resources (linked into this test program), driven by a user at
+// the screen: on Linux the toolkit's offscreen windows, on Windows the
+// dialog manager's.
+#include <algorithm>
+#include <cstdio>
 #include <string>
-#include <utility>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Corvane.rc.h"
 #include "DlgKprq.h"
-#include "modal_driver.h"
+#include "dialog_user.h"
+#include "test_env.h"
 
 namespace {
 
-using corvane::test::ModalDriver;
-using corvane::test::TestApplication;
+using corvane::test::DialogUser;
+using corvane::test::PickerDate;
+using corvane::test::PixelRect;
+using corvane::test::ShownControl;
+using corvane::test::UserWindow;
+
+// A zone without summer time, and one with it (in the Windows C runtime's
+// form: names and offsets, and its own rules for summer time), and the day
+// whose clocks go forward in 2006 there.
+#if defined(_WIN32)
+const char kChinaZone[] = "CST-8";
+const char kBerlinZone[] = "CET-1CEST";
+const char kShortDay[] = "20060402";
+#else
+const char kChinaZone[] = "Asia/Shanghai";
+const char kBerlinZone[] = "Europe/Berlin";
+const char kShortDay[] = "20060326";
+#endif
 
 __time64_t g_now = 0;
 __time64_t FixedNow() { return g_now; }
 
+// The calendar day after a YYYYMMDD text, as a picker date.
+PickerDate NextDay(const char* yyyymmdd) {
+    const std::string text = yyyymmdd;
+    const CTime next(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)),
+                     std::stoi(text.substr(6, 2)) + 1, 0, 0, 0);
+    return {next.GetYear(), next.GetMonth(), next.GetDay()};
+}
+
+std::string Yyyymmdd(PickerDate date) {
+    char sz[16];
+    std::snprintf(sz, sizeof sz, "%04d%02d%02d", date.year, date.month, date.day);
+    return sz;
+}
+
 class DlgKprqTest : public testing::Test {
 protected:
     void SetUp() override {
-        UseZone("Asia/Shanghai");
-        AfxGetStaticModuleState()->m_pResources = &g_CorvaneResources;
+        corvane::test::UseTimeZone(kChinaZone);
         AfxSetTimeSource(FixedNow);
     }
-    void TearDown() override {
-        AfxSetTimeSource(nullptr);
-        AfxGetStaticModuleState()->m_pResources = nullptr;
-    }
-    static void UseZone(const char* zone) {
-        setenv("TZ", zone, 1);
-        tzset();
-    }
+    void TearDown() override { AfxSetTimeSource(nullptr); }
     static void Today(int year, int month, int day) { g_now = CTime(year, month, day, 9, 30, 0).GetTime(); }
-
-    static void ClickOK(QWidget* w) { QTest::mouseClick(ModalDriver::Button(w, IDOK), Qt::LeftButton); }
-    static QDate Shown(QWidget* w, int id) { return ModalDriver::Picker(w, id)->date(); }
 
     // Runs the dialog on the two texts, records what the pickers show first,
     // and presses OK without a change.
     struct Run {
         int result;
-        QDate shownStart, shownEnd;
+        std::string shownStart, shownEnd;
         std::string start, end;
     };
     static Run RunUnchanged(const char* start, const char* end) {
@@ -57,11 +73,11 @@ protected:
         dlg.m_strStart = start;
         dlg.m_strEnd = end;
         Run run{};
-        ModalDriver driver;
-        driver.OnDialog([&](QWidget* w) {
-            run.shownStart = Shown(w, IDC_KPRQ_START);
-            run.shownEnd = Shown(w, IDC_KPRQ_END);
-            ClickOK(w);
+        DialogUser user;
+        user.OnDialog([&](UserWindow& w) {
+            run.shownStart = Yyyymmdd(w.Date(IDC_KPRQ_START));
+            run.shownEnd = Yyyymmdd(w.Date(IDC_KPRQ_END));
+            w.Click(IDOK);
         });
         run.result = dlg.DoModal();
         run.start = static_cast<LPCSTR>(dlg.m_strStart);
@@ -73,7 +89,6 @@ protected:
 };
 
 TEST_F(DlgKprqTest, ProposesAWholeMonthWhenTheTextsAreNotEightCharacters) {
-    TestApplication app;
     struct Case {
         int year, month, day;
         const char* start;
@@ -94,19 +109,18 @@ TEST_F(DlgKprqTest, ProposesAWholeMonthWhenTheTextsAreNotEightCharacters) {
         Today(c.year, c.month, c.day);
         Run run = RunUnchanged(c.start, c.end);
         EXPECT_EQ(run.result, IDOK);
-        EXPECT_EQ(run.shownStart.toString("yyyyMMdd").toStdString(), c.proposedStart);
-        EXPECT_EQ(run.shownEnd.toString("yyyyMMdd").toStdString(), c.proposedEnd);
+        EXPECT_EQ(run.shownStart, c.proposedStart);
+        EXPECT_EQ(run.shownEnd, c.proposedEnd);
         EXPECT_EQ(run.start, c.proposedStart);
         EXPECT_EQ(run.end, c.proposedEnd);
     }
 }
 
 TEST_F(DlgKprqTest, ShowsEightCharacterTextsAsTheyAreAndGivesThemBackOnOK) {
-    TestApplication app;
     Today(2006, 3, 11);
     Run run = RunUnchanged("20060101", "20060131");
-    EXPECT_EQ(run.shownStart, QDate(2006, 1, 1));
-    EXPECT_EQ(run.shownEnd, QDate(2006, 1, 31));
+    EXPECT_EQ(run.shownStart, "20060101");
+    EXPECT_EQ(run.shownEnd, "20060131");
     EXPECT_EQ(run.start, "20060101");
     EXPECT_EQ(run.end, "20060131");
 
@@ -117,7 +131,6 @@ TEST_F(DlgKprqTest, ShowsEightCharacterTextsAsTheyAreAndGivesThemBackOnOK) {
 }
 
 TEST_F(DlgKprqTest, TextsThatAreNoCalendarDateCarryOverOrShowTheFirstDay) {
-    TestApplication app;
     struct Case {
         const char* start;
         const char* end;
@@ -126,7 +139,9 @@ TEST_F(DlgKprqTest, TextsThatAreNoCalendarDateCarryOverOrShowTheFirstDay) {
     } cases[] = {
         {"20061301", "20070132", "20070101", "20070201"},  // month 13, day 32 carry over
         {"20060300", "2006+3+1", "20060228", "20060301"},  // day 0; a sign before a number
+#if !defined(_WIN32)                                       // the Windows C runtime's calendar starts in 1970
         {"abcdefgh", "00000000", "16010101", "16010101"},  // no year: the pickers' first day
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
@@ -137,140 +152,91 @@ TEST_F(DlgKprqTest, TextsThatAreNoCalendarDateCarryOverOrShowTheFirstDay) {
 }
 
 TEST_F(DlgKprqTest, AnEndBeforeTheStartIsRefusedUntilCorrected) {
-    TestApplication app;
     CDlgKprq dlg;
     dlg.m_strStart = "20060110";
     dlg.m_strEnd = "20060109";
-    QWidget* dialogWindow = nullptr;
-    ModalDriver driver;
-    driver
-        .OnDialog([&](QWidget* w) {
-            dialogWindow = w;
-            ClickOK(w);
+    std::vector<UserWindow> dialog;
+    DialogUser user;
+    user.OnDialog([&](UserWindow& w) {
+            dialog.push_back(w);
+            w.Click(IDOK);
         })
-        .OnMessageBox([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            EXPECT_EQ(box->text(), QString::fromUtf8("截至日期 应大于 开始日期"));
-            EXPECT_EQ(box->windowTitle(), QString::fromUtf8("提示"));
-            EXPECT_EQ(box->icon(), QMessageBox::Information);
-            EXPECT_EQ(box->buttons().size(), 1);
-            EXPECT_NE(box->button(QMessageBox::Ok), nullptr);
-            EXPECT_EQ(box->parentWidget(), dialogWindow);
-            box->button(QMessageBox::Ok)->click();
+        .OnMessageBox([&](UserWindow& box) {
+            EXPECT_EQ(box.Text(), "截至日期 应大于 开始日期");
+            EXPECT_EQ(box.Title(), "提示");
+            EXPECT_EQ(box.Icon(), static_cast<unsigned>(MB_ICONINFORMATION));
+            EXPECT_EQ(box.Buttons(), std::vector<int>{IDOK});
+            ASSERT_EQ(dialog.size(), 1u);
+            EXPECT_TRUE(box.IsOwnedBy(dialog[0]));
+            box.Click(IDOK);
         })
-        .OnDialog([&](QWidget* w) {
-            EXPECT_TRUE(w->isVisible());
+        .OnDialog([&](UserWindow& w) {
+            EXPECT_TRUE(w.IsVisible());
             EXPECT_EQ(std::string(dlg.m_strStart), "20060110");  // the texts are not changed
             EXPECT_EQ(std::string(dlg.m_strEnd), "20060109");
-            ModalDriver::Picker(w, IDC_KPRQ_END)->setDate(QDate(2006, 1, 20));
-            QTest::keyClick(w, Qt::Key_Return);  // Enter: OK is the default button
+            w.SetDate(IDC_KPRQ_END, {2006, 1, 20});
+            w.PressEnter();  // OK is the default button
         });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_TRUE(driver.AllStepsRun());
+    EXPECT_TRUE(user.AllStepsRun());
     EXPECT_EQ(std::string(dlg.m_strStart), "20060110");
     EXPECT_EQ(std::string(dlg.m_strEnd), "20060120");
 }
 
 TEST_F(DlgKprqTest, EscAndACloseRequestLeaveTheDialogOpen) {
-    TestApplication app;
     CDlgKprq dlg;
     dlg.m_strStart = "20060101";
     dlg.m_strEnd = "20060131";
-    ModalDriver driver;
-    driver.OnDialog([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); })
-        .OnDialog([](QWidget* w) {
-            EXPECT_TRUE(w->isVisible());
-            EXPECT_FALSE(w->close());  // the close request is refused
+    DialogUser user;
+    user.OnDialog([](UserWindow& w) { w.PressEsc(); })
+        .OnDialog([](UserWindow& w) {
+            EXPECT_TRUE(w.IsVisible());
+            w.RequestClose();
         })
-        .OnDialog([&](QWidget* w) {
-            EXPECT_TRUE(w->isVisible());
+        .OnDialog([&](UserWindow& w) {
+            EXPECT_TRUE(w.IsVisible());
             EXPECT_EQ(std::string(dlg.m_strStart), "20060101");
-            ClickOK(w);
+            w.Click(IDOK);
         });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_TRUE(driver.AllStepsRun());
+    EXPECT_TRUE(user.AllStepsRun());
     EXPECT_EQ(std::string(dlg.m_strEnd), "20060131");
 }
 
 TEST_F(DlgKprqTest, TheTemplateGivesSixControlsInDialogUnits) {
-    TestApplication app;
     CDlgKprq dlg;
-    ModalDriver driver;
-    driver.OnDialog([](QWidget* w) {
-        EXPECT_EQ(w->windowTitle(), QString::fromUtf8("请选择"));
-        EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
-        EXPECT_FALSE(w->windowFlags() & Qt::WindowSystemMenuHint);
+    DialogUser user;
+    user.OnDialog([](UserWindow& w) {
+        EXPECT_EQ(w.Title(), "请选择");
+        EXPECT_FALSE(w.HasCloseBox());
+        EXPECT_EQ(w.ClientRect(), w.DialogUnits(0, 0, 214, 65));
 
-        // Dialog units from the dialog font's metrics.
-        QFontMetrics metrics(w->font());
-        int baseX =
-            (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
-        int baseY = metrics.height();
-        auto rect = [&](int x, int y, int cx, int cy) {
-            return QRect((x * baseX + 2) / 4, (y * baseY + 4) / 8, (cx * baseX + 2) / 4,
-                         (cy * baseY + 4) / 8);
+        // Class, id, text and place of each control (in any order: the
+        // toolkit keeps the group box under the controls it frames).
+        using Shown = std::tuple<std::string, int, std::string, PixelRect>;
+        std::vector<Shown> shown;
+        for (const ShownControl& c : w.Controls()) shown.emplace_back(c.windowClass, c.id, c.text, c.rect);
+        std::vector<Shown> expected = {
+            {"Button", IDOK, "确定", w.DialogUnits(164, 42, 43, 16)},
+            {"SysDateTimePick32", IDC_KPRQ_START, "", w.DialogUnits(34, 20, 70, 11)},
+            {"SysDateTimePick32", IDC_KPRQ_END, "", w.DialogUnits(134, 20, 70, 11)},
+            {"Static", IDC_STATIC, "开始:", w.DialogUnits(13, 21, 19, 8)},
+            {"Static", IDC_STATIC, "截止:", w.DialogUnits(115, 21, 19, 8)},
+            {"Button", IDC_STATIC, "开票日期", w.DialogUnits(7, 7, 201, 31)},
         };
-        EXPECT_EQ(w->size(), rect(0, 0, 214, 65).size());
+        std::sort(shown.begin(), shown.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected);
 
-        QPushButton* ok = ModalDriver::Button(w, IDOK);
-        QDateTimeEdit* start = ModalDriver::Picker(w, IDC_KPRQ_START);
-        QDateTimeEdit* end = ModalDriver::Picker(w, IDC_KPRQ_END);
-        ASSERT_TRUE(ok && start && end);
-        EXPECT_EQ(ok->text(), QString::fromUtf8("确定"));
-        EXPECT_TRUE(ok->isDefault());
-        EXPECT_EQ(ok->geometry(), rect(164, 42, 43, 16));
-        EXPECT_EQ(start->geometry(), rect(34, 20, 70, 11));
-        EXPECT_EQ(end->geometry(), rect(134, 20, 70, 11));
-        for (QDateTimeEdit* picker : {start, end}) {
-            EXPECT_TRUE(picker->calendarPopup());
-            EXPECT_EQ(picker->displayFormat(), QLocale().dateFormat(QLocale::LongFormat));
-            EXPECT_EQ(picker->windowTitle(), "DateTimePicker2");
-        }
-
-        QList<QLabel*> labels = w->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-        ASSERT_EQ(labels.size(), 2);
-        EXPECT_EQ(labels[0]->text(), QString::fromUtf8("开始:"));
-        EXPECT_EQ(labels[0]->geometry(), rect(13, 21, 19, 8));
-        EXPECT_EQ(labels[1]->text(), QString::fromUtf8("截止:"));
-        EXPECT_EQ(labels[1]->geometry(), rect(115, 21, 19, 8));
-        auto* group = w->findChild<QGroupBox*>();
-        ASSERT_NE(group, nullptr);
-        EXPECT_EQ(group->title(), QString::fromUtf8("开票日期"));
-        EXPECT_EQ(group->geometry(), rect(7, 7, 201, 31));
-
-        EXPECT_EQ(ModalDriver::TabOrder(w, ok), (std::vector<QWidget*>{ok, start, end}));
-        EXPECT_EQ(w->focusWidget(), ok);
-        ClickOK(w);
+        EXPECT_TRUE(w.IsDefaultButton(IDOK));
+        EXPECT_TRUE(w.ShowsLongDateWithCalendar(IDC_KPRQ_START));
+        EXPECT_TRUE(w.ShowsLongDateWithCalendar(IDC_KPRQ_END));
+        EXPECT_EQ(w.FocusedId(), IDOK);  // the first tab stop
+        EXPECT_EQ(w.TabOrder(), (std::vector<int>{IDOK, IDC_KPRQ_START, IDC_KPRQ_END}));
+        w.Click(IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_TRUE(driver.AllStepsRun());
-}
-
-TEST_F(DlgKprqTest, ChinesePickersShowThePlatformsLongDateWhole) {
-    TestApplication app;
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    CDlgKprq dlg;
-    dlg.m_strStart = "20060101";
-    dlg.m_strEnd = "20061231";  // the widest date of the year
-    ModalDriver driver;
-    driver.OnDialog([](QWidget* w) {
-        for (const auto& [id, text] :
-             {std::pair{IDC_KPRQ_START, "2006年1月1日"}, {IDC_KPRQ_END, "2006年12月31日"}}) {
-            QDateTimeEdit* picker = ModalDriver::Picker(w, id);
-            ASSERT_NE(picker, nullptr);
-            EXPECT_EQ(picker->displayFormat(), QString::fromUtf8("yyyy年M月d日"));
-            auto* edit = picker->findChild<QLineEdit*>();
-            ASSERT_NE(edit, nullptr);
-            EXPECT_EQ(edit->text(), QString::fromUtf8(text));
-            // The text fits the picker the template sizes at 70 dialog units.
-            EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width())
-                << text << " in " << edit->contentsRect().width() << " pixels";
-        }
-        ClickOK(w);
-    });
-    EXPECT_EQ(dlg.DoModal(), IDOK);
-    QLocale::setDefault(previous);
+    EXPECT_TRUE(user.AllStepsRun());
 }
 
 TEST_F(DlgKprqTest, TheTemplateIsFoundOnlyWhileTheLibrarysModuleIsCurrent) {
@@ -287,8 +253,7 @@ TEST_F(DlgKprqTest, TheTemplateIsFoundOnlyWhileTheLibrarysModuleIsCurrent) {
 // Where clocks change for summer time, days of 23 and 25 hours must not
 // shift the proposal or let a reversed range through.
 TEST_F(DlgKprqTest, SummerTimeChangesDoNotShiftMonthsOrLetAReversedRangeThrough) {
-    TestApplication app;
-    UseZone("Europe/Berlin");
+    corvane::test::UseTimeZone(kBerlinZone);
     struct Case {
         int year, month, day;
         const char* start;
@@ -305,20 +270,23 @@ TEST_F(DlgKprqTest, SummerTimeChangesDoNotShiftMonthsOrLetAReversedRangeThrough)
         EXPECT_EQ(run.end, c.end);
     }
 
-    // 26 March 2006 is 23 hours before 27 March: still the day before.
+    // Midnight of the day whose clocks go forward is 24 hours after the
+    // midnight before, and 23 hours before the next: an end on the day
+    // before the start is still refused.
+    const std::string dayAfterShort = Yyyymmdd(NextDay(kShortDay));
     CDlgKprq dlg;
-    dlg.m_strStart = "20060327";
-    dlg.m_strEnd = "20060326";
-    ModalDriver driver;
-    driver.OnDialog(ClickOK)
-        .OnMessageBox([](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); })
-        .OnDialog([](QWidget* w) {
-            ModalDriver::Picker(w, IDC_KPRQ_END)->setDate(QDate(2006, 3, 27));
-            ClickOK(w);
+    dlg.m_strStart = dayAfterShort.c_str();
+    dlg.m_strEnd = kShortDay;
+    DialogUser user;
+    user.OnDialog([](UserWindow& w) { w.Click(IDOK); })
+        .OnMessageBox([](UserWindow& box) { box.Click(IDOK); })
+        .OnDialog([](UserWindow& w) {
+            w.SetDate(IDC_KPRQ_END, NextDay(kShortDay));
+            w.Click(IDOK);
         });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_TRUE(driver.AllStepsRun());
-    EXPECT_EQ(std::string(dlg.m_strEnd), "20060327");
+    EXPECT_TRUE(user.AllStepsRun());
+    EXPECT_EQ(std::string(dlg.m_strEnd), dayAfterShort);
 }
 
 }  // namespace

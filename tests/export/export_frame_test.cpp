@@ -1,9 +1,5 @@
 // What happens around every call of an export: the caller's module state,
 // and the failures that answer 0 without touching the declaration file.
-#include <sys/file.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -11,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "export_library.h"
+#include "held_file.h"
 #include "scratch_dir.h"
-#include "tiny_disk.h"
 
 namespace {
 
 using corvane::test::ExportLibrary;
+using corvane::test::HeldFile;
 using corvane::test::ScratchDir;
-using corvane::test::TinyDisk;
 
 const char kRow[] = "1  3200051140  00012301  060105  320102134567890  x  100.00  17.00  y\r\n";
 
@@ -43,8 +39,7 @@ TEST_F(ExportFrameTest, OnlyTheWorkingExportsAreExported) {
 }
 
 // The caller's module state, with its application object, is current again
-// after a call that succeeded, one that failed, and one that failed by an
-// exception inside the library (a read error on the list).
+// after a call that succeeded and after one that failed.
 TEST_F(ExportFrameTest, CallerModuleStateIsRestoredOnEveryPath) {
     AFX_MODULE_STATE callerState;
     CWinApp callerApp("caller", &callerState);
@@ -58,7 +53,6 @@ TEST_F(ExportFrameTest, CallerModuleStateIsRestoredOnEveryPath) {
     const Call calls[] = {
         {"success", List(), 1},
         {"missing list", dir_.File("missing.txt"), 0},
-        {"read error", "/proc/self/mem", 0},
     };
     for (const Call& c : calls) {
         for (const char* name : {"ChangXiaoTaxFile", "ChangJinTaxFile"}) {
@@ -70,53 +64,36 @@ TEST_F(ExportFrameTest, CallerModuleStateIsRestoredOnEveryPath) {
     }
 }
 
-// A list that cannot be opened or read answers 0 and leaves the
-// declaration file as it was.
+// A list that cannot be opened answers 0 and leaves the declaration file as
+// it was.
 TEST_F(ExportFrameTest, UnreadableListTouchesNothing) {
     ScratchDir::Write(Out(), "previous\r\n");
     EXPECT_EQ(library_.ChangXiaoTaxFile(Out(), dir_.File("missing.txt")), 0);
     EXPECT_EQ(library_.ChangJinTaxFile(Out(), dir_.path().string()), 0);  // a directory
-    EXPECT_EQ(library_.ChangXiaoTaxFile(Out(), "/proc/self/mem"), 0);
     EXPECT_EQ(library_.Find("ChangXiaoTaxFile")(Out().c_str(), nullptr, 0), 0);
     EXPECT_EQ(ScratchDir::Read(Out()), "previous\r\n");
 
-    int fd = ::open(List().c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);  // held by another program
-    EXPECT_EQ(library_.ChangXiaoTaxFile(Out(), List()), 0);
-    EXPECT_EQ(library_.ChangJinTaxFile(dir_.File("new.txt"), List()), 0);
+    {
+        HeldFile held(List());  // held by another program
+        ASSERT_TRUE(held.held());
+        EXPECT_EQ(library_.ChangXiaoTaxFile(Out(), List()), 0);
+        EXPECT_EQ(library_.ChangJinTaxFile(dir_.File("new.txt"), List()), 0);
+    }
     EXPECT_FALSE(std::filesystem::exists(dir_.File("new.txt")));
-    ::close(fd);
     EXPECT_EQ(ScratchDir::Read(Out()), "previous\r\n");
 }
 
 TEST_F(ExportFrameTest, UncreatableDeclarationAnswersZero) {
-    EXPECT_EQ(library_.ChangXiaoTaxFile(dir_.File("no/dir/out.txt"), List()), 0);
+    EXPECT_EQ(library_.ChangXiaoTaxFile(dir_.File("no") + "/dir/out.txt", List()), 0);
     EXPECT_EQ(library_.Find("ChangJinTaxFile")(nullptr, List().c_str(), 0), 0);
 
     ScratchDir::Write(Out(), "previous\r\n");
-    int fd = ::open(Out().c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    EXPECT_EQ(library_.ChangJinTaxFile(Out(), List()), 0);
-    EXPECT_EQ(ScratchDir::Read(Out()), "previous\r\n");
-    ::close(fd);
-
-    std::filesystem::permissions(dir_.path(),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::geteuid() != 0) {  // root writes anywhere
-        EXPECT_EQ(library_.ChangXiaoTaxFile(dir_.File("new.txt"), List()), 0);
+    {
+        HeldFile held(Out());  // held by another program
+        ASSERT_TRUE(held.held());
+        EXPECT_EQ(library_.ChangJinTaxFile(Out(), List()), 0);
     }
-}
-
-TEST_F(ExportFrameTest, FullDiskLeavesNoDeclaration) {
-    TinyDisk disk(8 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    std::string list;
-    for (int i = 0; i < 400; ++i) list += kRow;
-    ScratchDir::Write(List(), list);
-    EXPECT_EQ(library_.ChangXiaoTaxFile(disk.File("sales.txt"), List()), 0);
-    EXPECT_EQ(library_.ChangJinTaxFile(disk.File("purchase.txt"), List()), 0);
-    EXPECT_FALSE(std::filesystem::exists(disk.File("sales.txt")));
-    EXPECT_FALSE(std::filesystem::exists(disk.File("purchase.txt")));
+    EXPECT_EQ(ScratchDir::Read(Out()), "previous\r\n");
 }
 
 }  // namespace

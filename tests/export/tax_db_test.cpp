@@ -1,11 +1,7 @@
 // ChangXiaoTaxDb as the declaration client calls it: the export library
-// loaded by path, Tabini.dll found by its bare name (the test's Tabini, on
-// LD_LIBRARY_PATH), the date dialog driven on the offscreen platform.
-#include <sys/wait.h>
-
-#include <QTest>
-
-#include <cstdlib>
+// loaded by path, Tabini.dll found by its bare name (the test's Tabini: on
+// Linux on LD_LIBRARY_PATH, on Windows beside the test program), the date
+// dialog driven by a user at the screen.
 #include <functional>
 #include <filesystem>
 #include <string>
@@ -13,35 +9,49 @@
 #include <gtest/gtest.h>
 
 #include "TaxDbConversion.h"
+#include "dialog_user.h"
 #include "export_library.h"
-#include "modal_driver.h"
 #include "scratch_dir.h"
 #include "test_env.h"
 
+#include <afxres.h>
 #include <afxstat_.h>
 #include <afxtime.h>
+
+#if defined(_WIN32)
+#include <mbctype.h>  // last: it defines macros that the C++ library's names use
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
-using corvane::test::BuildDir;
+using corvane::test::DialogUser;
 using corvane::test::ExportLibrary;
-using corvane::test::ModalDriver;
+using corvane::test::kPathSeparator;
+using corvane::test::PickerDate;
 using corvane::test::ScratchDir;
-using corvane::test::TestApplication;
+using corvane::test::SetEnv;
+using corvane::test::UnsetEnv;
+using corvane::test::UserWindow;
 
 using DbExport = int(WINAPI*)(LPCSTR, LPCSTR, LPCSTR, LPCSTR);
 
 const char kHeader[] = "Corvane_XiaoXiang\r\n";
+constexpr int kIdcKprqEnd = 1114;  // the end date's picker
 
 class TaxDbTest : public testing::Test {
 protected:
     void SetUp() override {
         fs::create_directory(dir_.path() / "decl");
         ScratchDir::Write(db_, std::string("tax-card database \x01\x02\xFF", 21));
-        setenv("CORVANE_TEST_TABINI_TEXT", text_.c_str(), 1);
-        setenv("CORVANE_TEST_TABINI_LOG", log_.c_str(), 1);
-        unsetenv("CORVANE_TEST_TABINI_RESULT");
+        SetEnv("CORVANE_TEST_TABINI_TEXT", text_);
+        SetEnv("CORVANE_TEST_TABINI_LOG", log_);
+        UnsetEnv("CORVANE_TEST_TABINI_RESULT");
+    }
+    void TearDown() override {
+        for (const char* name :
+             {"CORVANE_TEST_TABINI_TEXT", "CORVANE_TEST_TABINI_LOG", "CORVANE_TEST_TABINI_RESULT"})
+            UnsetEnv(name);
     }
 
     // The comma text that Tabini will write.
@@ -55,26 +65,26 @@ protected:
 
     // Calls the export with the dialog confirmed as shown (or with the end
     // date moved first); answers the result and whether the dialog was shown.
-    int CallConfirming(const char* start, const char* end, bool* shown, QDate newEnd = QDate()) {
-        TestApplication app;
-        ModalDriver driver;
-        driver.OnDialog([&](QWidget* w) {
-            if (newEnd.isValid()) ModalDriver::Picker(w, 1114)->setDate(newEnd);
-            QTest::mouseClick(ModalDriver::Button(w, 1), Qt::LeftButton);
+    int CallConfirming(const char* start, const char* end, bool* shown, PickerDate newEnd = {}) {
+        DialogUser user;
+        user.OnDialog([&](UserWindow& w) {
+            if (newEnd.year != 0) w.SetDate(kIdcKprqEnd, newEnd);
+            w.Click(IDOK);
         });
         int result = Call(out_, db_, start, end);
-        *shown = driver.StepsRun() > 0;
+        *shown = user.StepsRun() > 0;
         return result;
     }
 
-    std::string Scratch(const char* name) const { return dir_.File(std::string("decl/") + name); }
+    // A file in the declaration's directory, as the export names it.
+    std::string Scratch(const char* name) const { return dir_.File("decl") + kPathSeparator + name; }
     bool Exists(const std::string& path) const { return fs::exists(path); }
 
     ScratchDir dir_{"taxdb"};
     std::string db_ = dir_.File("tax.db");
     std::string text_ = dir_.File("comma.txt");
     std::string log_ = dir_.File("tabini.log");
-    std::string out_ = dir_.File("decl/out.txt");
+    std::string out_ = Scratch("out.txt");
     ExportLibrary library_;
 };
 
@@ -109,19 +119,26 @@ TEST_F(TaxDbTest, WritesTheRecordsInTheConfirmedRangeAndRemovesTheScratchFiles) 
 TEST_F(TaxDbTest, TheRangeIsTheOneConfirmedInTheDialog) {
     CommaText("A,1,2006-01-15,x,1,1,1,0\nB,2,2006-02-20,x,1,1,1,0\n");
     bool shown = false;
-    EXPECT_EQ(CallConfirming("20060101", "20060131", &shown, QDate(2006, 2, 28)), 1);
+    EXPECT_EQ(CallConfirming("20060101", "20060131", &shown, {2006, 2, 28}), 1);
     EXPECT_EQ(ScratchDir::Read(out_), std::string(kHeader) +
                                           "20060201\r\n"
                                           "A\t00000001\t20060115\t1\t1\t1\tx\t0\t\t\r\n"
                                           "B\t00000002\t20060220\t1\t1\t1\tx\t0\t\t\r\n");
 }
 
+// The conversion inside this program, with this program's module (and its
+// copy of the dialog's template) current: the clock is a seam of the class
+// library, and on Windows each module has a class library of its own, so
+// the library's clock cannot be set from here.
 TEST_F(TaxDbTest, NullTextsLetTheDialogProposeAMonth) {
     static __time64_t now = CTime(2006, 2, 5, 12, 0, 0).GetTime();
     AfxSetTimeSource([] { return now; });
     CommaText("A,1,2005-12-31,x,1,1,1,0\nB,2,2006-01-31,x,1,1,1,0\n");
-    bool shown = false;
-    EXPECT_EQ(CallConfirming(nullptr, nullptr, &shown), 1);
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    DialogUser user;
+    user.OnDialog([](UserWindow& w) { w.Click(IDOK); });
+    EXPECT_TRUE(ConvertTaxDbFile(out_.c_str(), db_.c_str(), nullptr, nullptr));
+    EXPECT_EQ(user.StepsRun(), 1);
     AfxSetTimeSource(nullptr);
     EXPECT_EQ(ScratchDir::Read(out_),
               std::string(kHeader) + "20060101\r\nB\t00000002\t20060131\t1\t1\t1\tx\t0\t\t\r\n");
@@ -168,16 +185,17 @@ TEST_F(TaxDbTest, FailuresAnswerZeroAndLeaveTheScratchFilesOfTheirStep) {
         {"database file missing", [](std::string&, std::string& db) { db += ".missing"; }, false, false,
          false},
         {"work directory missing",
-         [this](std::string& out, std::string&) { out = dir_.File("none/out.txt"); }, false, false, false},
+         [this](std::string& out, std::string&) { out = dir_.File("none") + kPathSeparator + "out.txt"; },
+         false, false, false},
         {"path without separator", [](std::string& out, std::string&) { out = "out.txt"; }, false, false,
          false},
         {"RdFile answers non-zero",
-         [](std::string&, std::string&) { setenv("CORVANE_TEST_TABINI_RESULT", "3", 1); }, false, true, true},
-        {"comma text missing", [](std::string&, std::string&) { unsetenv("CORVANE_TEST_TABINI_TEXT"); }, true,
+         [](std::string&, std::string&) { SetEnv("CORVANE_TEST_TABINI_RESULT", "3"); }, false, true, true},
+        {"comma text missing", [](std::string&, std::string&) { UnsetEnv("CORVANE_TEST_TABINI_TEXT"); }, true,
          true, false},
         {"declaration cannot be created",
          [this](std::string& out, std::string&) {
-             out = dir_.File("decl/taken");
+             out = Scratch("taken");
              fs::create_directory(out);
          },
          true, true, true},
@@ -185,18 +203,17 @@ TEST_F(TaxDbTest, FailuresAnswerZeroAndLeaveTheScratchFilesOfTheirStep) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CommaText("A,1,2006-01-10,x,1,1,1,0\n");
-        unsetenv("CORVANE_TEST_TABINI_RESULT");
-        setenv("CORVANE_TEST_TABINI_TEXT", text_.c_str(), 1);
+        UnsetEnv("CORVANE_TEST_TABINI_RESULT");
+        SetEnv("CORVANE_TEST_TABINI_TEXT", text_);
         fs::remove(Scratch("cv.db"));
         fs::remove(Scratch("cv.txt"));
         std::string out = out_, db = db_;
         c.arrange(out, db);
 
-        TestApplication app;
-        ModalDriver driver;
-        driver.OnDialog([](QWidget* w) { QTest::mouseClick(ModalDriver::Button(w, 1), Qt::LeftButton); });
+        DialogUser user;
+        user.OnDialog([](UserWindow& w) { w.Click(IDOK); });
         EXPECT_EQ(Call(out, db, "20060101", "20060131"), 0);
-        EXPECT_EQ(driver.StepsRun() > 0, c.shown);
+        EXPECT_EQ(user.StepsRun() > 0, c.shown);
         EXPECT_EQ(Exists(Scratch("cv.db")), c.dbLeft);
         EXPECT_EQ(Exists(Scratch("cv.txt")), c.txtLeft);
         EXPECT_FALSE(Exists(out_));
@@ -204,63 +221,23 @@ TEST_F(TaxDbTest, FailuresAnswerZeroAndLeaveTheScratchFilesOfTheirStep) {
 }
 
 TEST(TaxDbWorkDirectory, IsThePathUpToItsLastSeparatorInTheAnsiCodePage) {
+#if defined(_WIN32)
+    _setmbcp(936);  // the Chinese code page of the tax-card software's systems
+#endif
+    const std::string sep = kPathSeparator;
     struct Case {
-        const char* out;
-        const char* dir;
+        std::string out;
+        std::string dir;
     } cases[] = {
-        {"/decl/out.txt", "/decl"},
-        {"/out.txt", ""},        // the root: scratch files "/cv.db" and "/cv.txt"
+        {sep + "decl" + sep + "out.txt", sep + "decl"},
+        {sep + "out.txt", ""},   // the root: scratch files "/cv.db" and "/cv.txt"
         {"out.txt", "out.txt"},  // no separator: the path as a whole
-        {"a/\xD6\xD0\xCE\xC4/out.txt", "a/\xD6\xD0\xCE\xC4"},  // a GBK directory name
-        {"a/dir\x81/out", "a"},  // 0x81 0x2F is one double-byte character, not a separator
+        {"a" + sep + "\xD6\xD0\xCE\xC4" + sep + "out.txt", "a" + sep + "\xD6\xD0\xCE\xC4"},  // a GBK name
+        {"a" + sep + "dir\x81" + sep + "out", "a"},  // 0x81 and the separator are one double-byte character
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);
-        EXPECT_EQ(std::string(WorkDirectoryOf(c.out)), c.dir);
-    }
-}
-
-// corvane-declare in a process of its own, with the environment given.
-int Declare(const std::string& environment, const std::string& arguments) {
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + environment + " '" +
-                          BuildDir() + "/bin/corvane-declare' '" + BuildDir() +
-                          "/export/Corvane.so' ChangXiaoTaxDb " + arguments + " >/dev/null 2>&1";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST_F(TaxDbTest, ThroughTheDeclarationClientWithoutADisplayTheCallersRangeStands) {
-    CommaText("A,1,2006-01-31,x,1,1,1,0\nB,2,2006-02-01,x,1,1,1,-1\n");
-    std::string tabini = "LD_LIBRARY_PATH=" + BuildDir() + "/tests/tabini";
-    std::string args = "'" + out_ + "' '" + db_ + "' 20060201 20060228";
-    EXPECT_EQ(Declare(tabini, args), 0);
-    EXPECT_EQ(ScratchDir::Read(out_),
-              std::string(kHeader) + "20060201\r\nB\t00000002\t20060201\t1\t1\t1\tx\t1\t\t\r\n");
-    EXPECT_FALSE(Exists(Scratch("cv.db")));
-    EXPECT_FALSE(Exists(Scratch("cv.txt")));
-
-    fs::remove(out_);
-    struct Case {
-        const char* name;
-        std::string environment;
-        bool dbLeft;
-        bool txtLeft;
-    } failures[] = {
-        {"Tabini.dll not found", "LD_LIBRARY_PATH=" + dir_.File("decl"), true, false},
-        {"Tabini.dll without RdFile", "LD_LIBRARY_PATH=" + BuildDir() + "/tests/tabini-without-rdfile", true,
-         false},
-        {"RdFile answers 1", tabini + " CORVANE_TEST_TABINI_RESULT=1", true, true},
-        {"database file missing", tabini, false, false},
-    };
-    for (const auto& c : failures) {
-        SCOPED_TRACE(c.name);
-        fs::remove(Scratch("cv.db"));
-        fs::remove(Scratch("cv.txt"));
-        std::string db = c.name == std::string("database file missing") ? db_ + ".missing" : db_;
-        EXPECT_EQ(Declare(c.environment, "'" + out_ + "' '" + db + "' 20060201 20060228"), 1);
-        EXPECT_EQ(Exists(Scratch("cv.db")), c.dbLeft);
-        EXPECT_EQ(Exists(Scratch("cv.txt")), c.txtLeft);
-        EXPECT_FALSE(Exists(out_));
+        EXPECT_EQ(std::string(WorkDirectoryOf(c.out.c_str())), c.dir);
     }
 }
 

@@ -5,6 +5,7 @@
 // reads is given defaults here, before any test starts: the tests never need a
 // display, and they find the source and build trees through it.
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,31 @@ namespace corvane::test {
 
 std::string SourceDir() { return CORVANE_SOURCE_DIR; }
 std::string BuildDir() { return CORVANE_BUILD_DIR; }
+
+void SetEnv(const char* name, const std::string& value) {
+#if defined(_WIN32)
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+void UnsetEnv(const char* name) {
+#if defined(_WIN32)
+    _putenv_s(name, "");  // an empty value removes the variable
+#else
+    unsetenv(name);
+#endif
+}
+
+void UseTimeZone(const char* zone) {
+    SetEnv("TZ", zone);
+#if defined(_WIN32)
+    _tzset();
+#else
+    tzset();
+#endif
+}
 
 }  // namespace corvane::test
 

@@ -19,9 +19,13 @@ class CWinApp;
 struct AFX_RESOURCE_TABLE;  // a module's dialog templates; defined with the dialog classes
 
 struct AFX_MODULE_STATE {
-    CWinApp* m_pCurrentWinApp = nullptr;               // the module's application object
-    const AFX_RESOURCE_TABLE* m_pResources = nullptr;  // the module's resources, installed by the module
-    LPCSTR m_lpszCurrentAppName = nullptr;             // the application object's name
+    CWinApp* m_pCurrentWinApp = nullptr;  // the module's application object
+    // Where the module's resources are. On Windows the module whose resource
+    // section holds them (its own instance, from the moment it is loaded);
+    // elsewhere the module's resource table, installed by the table itself.
+    HINSTANCE m_hCurrentResourceHandle = nullptr;
+    const AFX_RESOURCE_TABLE* m_pResources = nullptr;
+    LPCSTR m_lpszCurrentAppName = nullptr;  // the application object's name
 };
 
 // The module state current on this thread; the process's own state when no

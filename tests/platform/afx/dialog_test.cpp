@@ -1,108 +1,51 @@
-// CDialog built from a template, run modally on the toolkit's offscreen
-// platform and driven like a user would drive it.
-#include <afxdtctl.h>
+// CDialog built from a template among the test program's resources, run
+// modally and driven like a user would drive it: on Linux the toolkit's
+// offscreen windows, on Windows the dialog manager's.
 #include <afxwin.h>
 
-#include <QApplication>
-#include <QGroupBox>
-#include <QLabel>
-#include <QTest>
-
-#include <cstdlib>
-#include <optional>
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "modal_driver.h"
+#include "dialog_user.h"
+#include "range_dlg.h"
+#include "test_env.h"
 
 namespace {
 
-using corvane::test::ModalDriver;
-using corvane::test::TestApplication;
-
-constexpr UINT IDD_TEST = 200;
-constexpr int IDC_FROM = 300;
-constexpr int IDC_TO = 301;
-
-const AFX_DLGITEMTEMPLATE kItems[] = {
-    {WC_BUTTON, IDOK, u"确定", 164, 42, 43, 16, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
-    {DATETIMEPICK_CLASS, IDC_FROM, u"From", 34, 20, 70, 11,
-     WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_LONGDATEFORMAT},
-    {DATETIMEPICK_CLASS, IDC_TO, u"To", 134, 20, 70, 11,
-     WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_LONGDATEFORMAT},
-    {WC_STATIC, IDC_STATIC, u"开始:", 13, 21, 19, 8, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
-    {WC_BUTTON, IDC_STATIC, u"Range", 7, 7, 201, 31, WS_CHILD | WS_VISIBLE | BS_GROUPBOX},
-};
-const AFX_DLGTEMPLATE kDialogs[] = {
-    {IDD_TEST, MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED),
-     WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, 0, 214, 65, u"Test dialog", u"MS Sans Serif", 10,
-     kItems, static_cast<int>(std::size(kItems))},
-};
-const AFX_RESOURCE_TABLE kResources = {kDialogs, static_cast<int>(std::size(kDialogs))};
-
-// Two dates exchanged with the pickers; every command is counted.
-class CRangeDlg : public CDialog {
-public:
-    explicit CRangeDlg(CWnd* pParent = nullptr) : CDialog(IDD_TEST, pParent) {}
-
-    CTime m_timeFrom{CTime(2006, 1, 2, 0, 0, 0)};
-    CTime m_timeTo{CTime(2006, 1, 31, 0, 0, 0)};
-    int m_nInit = 0, m_nOK = 0, m_nCancel = 0;
-    bool m_bAppDuringInit = false;
-    std::optional<int> m_endInInit;  // EndDialog right from OnInitDialog
-    bool m_bThrowOnOK = false;
-
-    BOOL OnInitDialog() override {
-        ++m_nInit;
-        m_bAppDuringInit = QApplication::instance() != nullptr;
-        CDialog::OnInitDialog();
-        if (m_endInInit) EndDialog(*m_endInInit);
-        return TRUE;
-    }
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override {
-        CDialog::DoDataExchange(pDX);
-        DDX_DateTimeCtrl(pDX, IDC_FROM, m_timeFrom);
-        DDX_DateTimeCtrl(pDX, IDC_TO, m_timeTo);
-    }
-    void OnOK() override {
-        ++m_nOK;
-        if (m_bThrowOnOK) throw std::runtime_error("refused");
-        CDialog::OnOK();
-    }
-    void OnCancel() override {
-        ++m_nCancel;
-        CDialog::OnCancel();
-    }
-};
+using corvane::test::CRangeDlg;
+using corvane::test::DialogUser;
+using corvane::test::PickerDate;
+using corvane::test::PixelRect;
+using corvane::test::ShownControl;
+using corvane::test::UserWindow;
 
 class DialogTest : public testing::Test {
 protected:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        AfxGetStaticModuleState()->m_pResources = &kResources;
-    }
-    void TearDown() override { AfxGetStaticModuleState()->m_pResources = nullptr; }
+    // A test of the toolkit's dialogs may have taken its platform away.
+    void SetUp() override { corvane::test::SetEnv("QT_QPA_PLATFORM", "offscreen"); }
     AFX_MAINTAIN_STATE2 m_state{AfxGetStaticModuleState()};  // the test program's module is current
 };
 
 TEST_F(DialogTest, ExchangesDatesWithThePickersAndEndsWithOK) {
-    TestApplication app;
     CRangeDlg dlg;
-    QDate shownFrom, shownTo;
-    ModalDriver driver;
-    driver.OnDialog([&](QWidget* w) {
-        shownFrom = ModalDriver::Picker(w, IDC_FROM)->date();
-        shownTo = ModalDriver::Picker(w, IDC_TO)->date();
-        ModalDriver::Picker(w, IDC_TO)->setDate(QDate(2006, 2, 28));
-        QTest::mouseClick(ModalDriver::Button(w, IDOK), Qt::LeftButton);
+    PickerDate shownFrom, shownTo;
+    DialogUser user;
+    user.OnDialog([&](UserWindow& w) {
+        shownFrom = w.Date(IDC_RANGE_FROM);
+        shownTo = w.Date(IDC_RANGE_TO);
+        w.SetDate(IDC_RANGE_TO, {2006, 2, 28});
+        w.Click(IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_TRUE(driver.AllStepsRun());
-    EXPECT_EQ(shownFrom, QDate(2006, 1, 2));
-    EXPECT_EQ(shownTo, QDate(2006, 1, 31));
+    EXPECT_TRUE(user.AllStepsRun());
+    EXPECT_EQ(shownFrom, (PickerDate{2006, 1, 2}));
+    EXPECT_EQ(shownTo, (PickerDate{2006, 1, 31}));
     EXPECT_EQ(dlg.m_timeFrom, CTime(2006, 1, 2, 0, 0, 0));
     EXPECT_EQ(dlg.m_timeTo, CTime(2006, 2, 28, 0, 0, 0));
     EXPECT_EQ(dlg.m_nInit, 1);
@@ -111,21 +54,20 @@ TEST_F(DialogTest, ExchangesDatesWithThePickersAndEndsWithOK) {
 }
 
 TEST_F(DialogTest, EnterIsTheDefaultButtonEscAndCloseAreTheCancelCommand) {
-    TestApplication app;
     struct Case {
         const char* name;
-        std::function<void(QWidget*)> act;
+        std::function<void(UserWindow&)> act;
         int result;
     } cases[] = {
-        {"Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, IDOK},
-        {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, IDCANCEL},
-        {"close", [](QWidget* w) { w->close(); }, IDCANCEL},
+        {"Enter", [](UserWindow& w) { w.PressEnter(); }, IDOK},
+        {"Esc", [](UserWindow& w) { w.PressEsc(); }, IDCANCEL},
+        {"close", [](UserWindow& w) { w.RequestClose(); }, IDCANCEL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CRangeDlg dlg;
-        ModalDriver driver;
-        driver.OnDialog(c.act);
+        DialogUser user;
+        user.OnDialog(c.act);
         EXPECT_EQ(dlg.DoModal(), c.result);
         EXPECT_EQ(dlg.m_nOK, c.result == IDOK ? 1 : 0);
         EXPECT_EQ(dlg.m_nCancel, c.result == IDCANCEL ? 1 : 0);
@@ -133,50 +75,35 @@ TEST_F(DialogTest, EnterIsTheDefaultButtonEscAndCloseAreTheCancelCommand) {
 }
 
 TEST_F(DialogTest, ControlsFollowTheTemplate) {
-    TestApplication app;
     CRangeDlg dlg;
-    ModalDriver driver;
-    driver.OnDialog([&](QWidget* w) {
-        EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Test dialog"));
-        EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
-        EXPECT_FALSE(w->windowFlags() & Qt::WindowSystemMenuHint);
-        EXPECT_EQ(w->minimumSize(), w->maximumSize());  // a fixed frame
+    DialogUser user;
+    user.OnDialog([&](UserWindow& w) {
+        EXPECT_EQ(w.Title(), "Test dialog");
+        EXPECT_FALSE(w.HasCloseBox());
+        EXPECT_EQ(w.ClientRect(), w.DialogUnits(0, 0, 214, 65));
 
-        QPushButton* ok = ModalDriver::Button(w, IDOK);
-        ASSERT_NE(ok, nullptr);
-        EXPECT_EQ(ok->text(), QString::fromUtf8("确定"));
-        EXPECT_TRUE(ok->isDefault());
-        EXPECT_EQ(w->focusWidget(), ok);  // the first tab stop
+        using Shown = std::tuple<std::string, int, std::string, PixelRect>;
+        std::vector<Shown> shown;
+        for (const ShownControl& c : w.Controls()) shown.emplace_back(c.windowClass, c.id, c.text, c.rect);
+        std::vector<Shown> expected = {
+            {"Button", IDOK, "确定", w.DialogUnits(164, 42, 43, 16)},
+            {"SysDateTimePick32", IDC_RANGE_FROM, "", w.DialogUnits(34, 20, 70, 11)},
+            {"SysDateTimePick32", IDC_RANGE_TO, "", w.DialogUnits(134, 20, 70, 11)},
+            {"Static", IDC_STATIC, "开始:", w.DialogUnits(13, 21, 19, 8)},
+            {"Button", IDC_STATIC, "Range", w.DialogUnits(7, 7, 201, 31)},
+        };
+        std::sort(shown.begin(), shown.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected);
 
-        // Tab order: the template's order among the tab stops.
-        QDateTimeEdit* from = ModalDriver::Picker(w, IDC_FROM);
-        QDateTimeEdit* to = ModalDriver::Picker(w, IDC_TO);
-        ASSERT_NE(from, nullptr);
-        ASSERT_NE(to, nullptr);
-        EXPECT_EQ(ModalDriver::TabOrder(w, ok), (std::vector<QWidget*>{ok, from, to}));
-        EXPECT_TRUE(from->calendarPopup());
-        EXPECT_EQ(from->windowTitle(), "From");
-
-        // Dialog units: the same units for every control, so the template's
-        // proportions hold: the pickers are 70 units wide, 100 units apart.
-        EXPECT_EQ(from->width(), to->width());
-        EXPECT_EQ(to->x() - from->x(), 100 * from->width() / 70);
-        EXPECT_EQ(from->y(), to->y());
-        EXPECT_EQ(w->width(), 214 * from->width() / 70);
-        EXPECT_GT(ok->y(), from->y() + from->height());
-
-        // The group box lies under the pickers it frames.
-        auto* group = w->findChild<QGroupBox*>();
-        ASSERT_NE(group, nullptr);
-        EXPECT_EQ(group->title(), "Range");
-        EXPECT_LT(w->children().indexOf(group), w->children().indexOf(from));
-        auto* label = w->findChild<QLabel*>();
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), QString::fromUtf8("开始:"));
-        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_TRUE(w.IsDefaultButton(IDOK));
+        EXPECT_TRUE(w.ShowsLongDateWithCalendar(IDC_RANGE_FROM));
+        EXPECT_EQ(w.FocusedId(), IDOK);  // the first tab stop
+        EXPECT_EQ(w.TabOrder(), (std::vector<int>{IDOK, IDC_RANGE_FROM, IDC_RANGE_TO}));
+        w.Click(IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_TRUE(driver.AllStepsRun());
+    EXPECT_TRUE(user.AllStepsRun());
 }
 
 TEST_F(DialogTest, TheTemplateIsLookedUpInTheCurrentModuleOnly) {
@@ -186,56 +113,27 @@ TEST_F(DialogTest, TheTemplateIsLookedUpInTheCurrentModuleOnly) {
         AFX_MANAGE_STATE(&otherModule);
         EXPECT_EQ(dlg.DoModal(), -1);
     }
-    CDialog unknown(IDD_TEST + 1);
+    CDialog unknown(IDD_RANGE_TEST + 1);
     EXPECT_EQ(unknown.DoModal(), -1);
     EXPECT_EQ(dlg.m_nInit, 0);
 }
 
-TEST_F(DialogTest, WithoutADisplayTheDialogCannotBeCreated) {
-    struct Case {
-        const char* qpa;
-        const char* display;
-    } cases[] = {
-        {nullptr, nullptr},             // nothing to show a window on
-        {"no-such-platform", nullptr},  // a platform plugin that is not installed
-        {nullptr, ":97"},               // an X display nobody serves
-        {"xcb", ":97"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.qpa ? c.qpa : "-") << " " << (c.display ? c.display : "-"));
-        c.qpa ? setenv("QT_QPA_PLATFORM", c.qpa, 1) : unsetenv("QT_QPA_PLATFORM");
-        c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        CRangeDlg dlg;
-        EXPECT_EQ(dlg.DoModal(), -1);
-        EXPECT_EQ(dlg.m_nInit, 0);
-        EXPECT_EQ(dlg.MessageBox("text"), 0);
-        EXPECT_EQ(QCoreApplication::instance(), nullptr);
-    }
-}
-
-TEST_F(DialogTest, MakesItsOwnApplicationObjectOnlyForTheRun) {
-    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+TEST_F(DialogTest, EndDialogInOnInitDialogEndsTheRunBeforeItIsShown) {
     CRangeDlg dlg;
     dlg.m_endInInit = 7;
-    EXPECT_EQ(dlg.DoModal(), 7);  // ended before it was shown
-    EXPECT_TRUE(dlg.m_bAppDuringInit);
-    EXPECT_EQ(QCoreApplication::instance(), nullptr);
-    // And again: a second run in the same process works the same.
-    CRangeDlg again;
-    again.m_endInInit = IDOK;
-    EXPECT_EQ(again.DoModal(), IDOK);
+    EXPECT_EQ(dlg.DoModal(), 7);
+    EXPECT_EQ(dlg.m_nInit, 1);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
 TEST_F(DialogTest, AnExceptionInAHandlerLeavesTheRunAndIsThrownAgain) {
-    TestApplication app;
     CRangeDlg dlg;
     dlg.m_bThrowOnOK = true;
-    ModalDriver driver;
-    driver.OnDialog([](QWidget* w) { QTest::mouseClick(ModalDriver::Button(w, IDOK), Qt::LeftButton); });
+    DialogUser user;
+    user.OnDialog([](UserWindow& w) { w.Click(IDOK); });
     EXPECT_THROW(dlg.DoModal(), std::runtime_error);
     EXPECT_EQ(dlg.m_hWnd, nullptr);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(dlg.m_nOK, 1);
 }
 
 // A dialog whose OK asks first, in a message box owned by the dialog.
@@ -253,57 +151,69 @@ protected:
 };
 
 TEST_F(DialogTest, MessageBoxIsModalOwnedByTheWindowAndAnswersTheButton) {
-    TestApplication app;
     CAskingDlg dlg;
-    QWidget* dialogWindow = nullptr;
-    ModalDriver driver;
-    driver
-        .OnDialog([&](QWidget* w) {
-            dialogWindow = w;
-            QTest::mouseClick(ModalDriver::Button(w, IDOK), Qt::LeftButton);
+    std::vector<UserWindow> dialog;
+    DialogUser user;
+    user.OnDialog([&](UserWindow& w) {
+            dialog.push_back(w);
+            w.Click(IDOK);
         })
-        .OnMessageBox([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            EXPECT_EQ(box->text(), QString::fromUtf8("请确认"));
-            EXPECT_EQ(box->windowTitle(), QString::fromUtf8("提示"));
-            EXPECT_EQ(box->icon(), QMessageBox::Information);
-            EXPECT_EQ(box->parentWidget(), dialogWindow);
-            box->button(QMessageBox::Cancel)->click();
+        .OnMessageBox([&](UserWindow& box) {
+            EXPECT_EQ(box.Text(), "请确认");
+            EXPECT_EQ(box.Title(), "提示");
+            EXPECT_EQ(box.Icon(), static_cast<unsigned>(MB_ICONINFORMATION));
+            std::vector<int> buttons = box.Buttons();
+            std::sort(buttons.begin(), buttons.end());
+            EXPECT_EQ(buttons, (std::vector<int>{IDOK, IDCANCEL}));
+            ASSERT_EQ(dialog.size(), 1u);
+            EXPECT_TRUE(box.IsOwnedBy(dialog[0]));
+            box.Click(IDCANCEL);
         })
-        .OnDialog([&](QWidget* w) {
+        .OnDialog([&](UserWindow& w) {
             EXPECT_EQ(dlg.m_nAnswer, IDCANCEL);
-            EXPECT_TRUE(w->isVisible());
-            QTest::mouseClick(ModalDriver::Button(w, IDOK), Qt::LeftButton);
+            EXPECT_TRUE(w.IsVisible());
+            w.Click(IDOK);
         })
-        .OnMessageBox([](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click(); });
+        .OnMessageBox([](UserWindow& box) { box.Click(IDOK); });
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_TRUE(driver.AllStepsRun());
+    EXPECT_TRUE(user.AllStepsRun());
     EXPECT_EQ(dlg.m_nAnswer, IDOK);
 }
 
+// A dialog that is the application's main window while its OK asks.
+class CMainAskingDlg : public CRangeDlg {
+public:
+    int m_nAnswer = -1;
+
+protected:
+    void OnOK() override {
+        AfxGetApp()->m_pMainWnd = this;
+        m_nAnswer = AfxMessageBox("\xCC\xE1\xCA\xBE", MB_YESNO | MB_ICONQUESTION);  // "提示"
+        AfxGetApp()->m_pMainWnd = nullptr;
+        CDialog::OnOK();
+    }
+};
+
 TEST_F(DialogTest, AfxMessageBoxIsOwnedByTheMainWindowAndTitledWithTheAppName) {
-    TestApplication app;
     CWinApp theApp("Corvane test");
-    CRangeDlg mainWindow;
-    int answer = -1;
-    ModalDriver driver;
-    driver
-        .OnDialog([&](QWidget* w) {
-            theApp.m_pMainWnd = &mainWindow;
-            answer = AfxMessageBox("\xCC\xE1\xCA\xBE", MB_YESNO | MB_ICONQUESTION);
-            theApp.m_pMainWnd = nullptr;
-            QTest::mouseClick(ModalDriver::Button(w, IDOK), Qt::LeftButton);
+    CMainAskingDlg dlg;
+    std::vector<UserWindow> dialog;
+    DialogUser user;
+    user.OnDialog([&](UserWindow& w) {
+            dialog.push_back(w);
+            w.Click(IDOK);
         })
-        .OnMessageBox([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            EXPECT_EQ(box->windowTitle(), "Corvane test");
-            EXPECT_EQ(box->text(), QString::fromUtf8("提示"));
-            EXPECT_EQ(box->icon(), QMessageBox::Question);
-            EXPECT_EQ(box->parentWidget(), reinterpret_cast<QWidget*>(mainWindow.m_hWnd));
-            box->button(QMessageBox::No)->click();
+        .OnMessageBox([&](UserWindow& box) {
+            EXPECT_EQ(box.Title(), "Corvane test");
+            EXPECT_EQ(box.Text(), "提示");
+            EXPECT_EQ(box.Icon(), static_cast<unsigned>(MB_ICONQUESTION));
+            ASSERT_EQ(dialog.size(), 1u);
+            EXPECT_TRUE(box.IsOwnedBy(dialog[0]));
+            box.Click(IDNO);
         });
-    EXPECT_EQ(mainWindow.DoModal(), IDOK);
-    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(user.AllStepsRun());
+    EXPECT_EQ(dlg.m_nAnswer, IDNO);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include <dlfcn.h>
+#include <windows.h>
 
 #include <stdexcept>
 #include <string>
@@ -75,19 +75,31 @@ TEST(ModuleStateTest, ApplicationObjectLeavesItsStateWhenDestroyed) {
 
 // A loaded module has a state of its own, with the application object it
 // created at load, and makes it current only for the length of its exports.
+// On Windows its resources are in its own image: its state's resource handle
+// is the module itself.
 TEST(ModuleStateTest, EachModuleHasItsOwnStateAndApplicationObject) {
-    std::string path = corvane::test::BuildDir() + "/tests/afx_probe_module.so";
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module, nullptr) << dlerror();
-    auto staticState = reinterpret_cast<AFX_MODULE_STATE* (*)()>(dlsym(module, "ProbeStaticState"));
+#if defined(_WIN32)
+    const std::string path = corvane::test::BuildDir() + "/tests/afx_probe_module.dll";
+#else
+    const std::string path = corvane::test::BuildDir() + "/tests/afx_probe_module.so";
+#endif
+    HMODULE module = LoadLibrary(path.c_str());
+    ASSERT_NE(module, nullptr) << path;
+    auto staticState = reinterpret_cast<AFX_MODULE_STATE* (*)()>(GetProcAddress(module, "ProbeStaticState"));
     auto managedState =
-        reinterpret_cast<AFX_MODULE_STATE* (*)(CWinApp**)>(dlsym(module, "ProbeManagedState"));
-    auto probeApp = reinterpret_cast<CWinApp* (*)()>(dlsym(module, "ProbeApp"));
+        reinterpret_cast<AFX_MODULE_STATE* (*)(CWinApp**)>(GetProcAddress(module, "ProbeManagedState"));
+    auto probeApp = reinterpret_cast<CWinApp* (*)()>(GetProcAddress(module, "ProbeApp"));
     ASSERT_TRUE(staticState && managedState && probeApp);
 
     AFX_MODULE_STATE* pModuleState = staticState();
     EXPECT_NE(pModuleState, AfxGetStaticModuleState());
     EXPECT_EQ(pModuleState->m_pCurrentWinApp, probeApp());
+#if defined(_WIN32)
+    EXPECT_EQ(pModuleState->m_hCurrentResourceHandle, module);
+    EXPECT_EQ(AfxGetStaticModuleState()->m_hCurrentResourceHandle, GetModuleHandle(nullptr));
+#else
+    EXPECT_EQ(pModuleState->m_hCurrentResourceHandle, nullptr);  // resources are tables there
+#endif
 
     StateWithApp caller;
     AFX_MANAGE_STATE(&caller.state);
@@ -96,7 +108,7 @@ TEST(ModuleStateTest, EachModuleHasItsOwnStateAndApplicationObject) {
     EXPECT_EQ(pAppInside, probeApp());
     EXPECT_EQ(AfxGetModuleState(), &caller.state);
     EXPECT_EQ(AfxGetApp(), &caller.app);
-    dlclose(module);
+    FreeLibrary(module);
 }
 
 }  // namespace

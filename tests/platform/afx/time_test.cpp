@@ -5,15 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include "test_env.h"
+
 namespace {
 
 // Local time is fixed to a zone with daylight saving time, so that the tests
-// see the local calendar at work and not UTC by accident.
+// see the local calendar at work and not UTC by accident. The Windows C
+// runtime knows a zone by its names and offset and keeps the summer time of
+// its own rules (the first Sunday of April then); its calendar covers 1970 to
+// 3000.
 class CTimeTest : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
+#if defined(_WIN32)
+        corvane::test::UseTimeZone("CET-1CEST");
+#else
+        corvane::test::UseTimeZone("Europe/Berlin");
+#endif
     }
     void TearDown() override { AfxSetTimeSource(nullptr); }
 };
@@ -21,7 +29,16 @@ protected:
 TEST_F(CTimeTest, HoldsDatesPastEarly2038AndBefore1970) {
     struct Case {
         int year, month, day;
-    } cases[] = {{2038, 1, 19}, {2038, 1, 20}, {2106, 2, 8}, {2999, 12, 31}, {1969, 12, 31}, {1900, 3, 1}};
+    } cases[] = {
+        {2038, 1, 19},
+        {2038, 1, 20},
+        {2106, 2, 8},
+        {2999, 12, 31},
+#if !defined(_WIN32)
+        {1969, 12, 31},
+        {1900, 3, 1}
+#endif
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.year);
         CTime time(c.year, c.month, c.day, 23, 59, 58);
@@ -57,7 +74,11 @@ TEST_F(CTimeTest, SpansCountWholeDaysTruncatedTowardZero) {
     EXPECT_EQ((CTime(2006, 1, 9, 12, 0, 0) - start).GetDays(), 0);  // half a day back
     // Across the change to summer time, 80 calendar days last an hour less
     // than 80 whole days, and the count truncates to 79.
-    EXPECT_EQ((CTime(2006, 3, 31, 0, 0, 0) - start).GetDays(), 79);
+#if defined(_WIN32)
+    EXPECT_EQ((CTime(2006, 4, 3, 0, 0, 0) - start).GetDays(), 82);  // 2 April 2006
+#else
+    EXPECT_EQ((CTime(2006, 3, 31, 0, 0, 0) - start).GetDays(), 79);  // 26 March 2006
+#endif
     EXPECT_EQ((start + CTimeSpan(31, 0, 0, 0)).Format("%Y-%m-%d"), "2006-02-10");
     EXPECT_EQ((start - CTimeSpan(1, 0, 0, 0)).Format("%Y-%m-%d"), "2006-01-09");
     EXPECT_EQ(CTimeSpan(1, 2, 3, 4).GetTotalSeconds(), 93784);

@@ -1,7 +1,7 @@
-// CDialog's modal run over the dialog manager: the template of the current
-// module becomes a dialog template in memory, which DialogBoxIndirectParam
-// draws with the system's controls, the common controls' date-time picker
-// (SysDateTimePick32) among them.
+// CDialog's modal run over the dialog manager: the template is the RT_DIALOG
+// resource of the current module's resource handle, which
+// DialogBoxIndirectParam draws with the system's controls, the common
+// controls' date-time picker (SysDateTimePick32) among them.
 #include <windows.h>
 //
 #include <commctrl.h>
@@ -15,66 +15,19 @@
 #include <afxwin.h>
 
 #include <exception>
-#include <vector>
-
-#include "dialog_template.h"
 
 namespace {
 
-// A dialog template in the dialog manager's binary layout: WORDs, with each
-// control's entry starting on a DWORD boundary.
-class CTemplateImage {
-public:
-    explicit CTemplateImage(const AFX_DLGTEMPLATE& dlgTemplate) {
-        Dword(dlgTemplate.dwStyle);
-        Dword(0);  // extended style
-        Word(static_cast<WORD>(dlgTemplate.nItems));
-        Rect(dlgTemplate.x, dlgTemplate.y, dlgTemplate.cx, dlgTemplate.cy);
-        Word(0);  // no menu
-        Word(0);  // the dialog manager's own window class
-        Text(dlgTemplate.lpszCaption);
-        if ((dlgTemplate.dwStyle & DS_SETFONT) != 0) {
-            Word(dlgTemplate.wPointSize);
-            Text(dlgTemplate.lpszFont);
-        }
-        for (int i = 0; i < dlgTemplate.nItems; ++i) Item(dlgTemplate.pItems[i]);
-    }
-
-    LPCDLGTEMPLATEW Get() const { return reinterpret_cast<LPCDLGTEMPLATEW>(m_words.data()); }
-
-private:
-    void Item(const AFX_DLGITEMTEMPLATE& item) {
-        if (m_words.size() % 2 != 0) Word(0);  // DWORD alignment
-        Dword(item.dwStyle);
-        Dword(0);  // extended style
-        Rect(item.x, item.y, item.cx, item.cy);
-        Word(static_cast<WORD>(item.nID));  // IDC_STATIC is 0xFFFF
-        Text(item.lpszClass);
-        Text(item.lpszText);
-        Word(0);  // no creation data
-    }
-    void Word(WORD w) { m_words.push_back(w); }
-    void Dword(DWORD dw) {
-        Word(LOWORD(dw));
-        Word(HIWORD(dw));
-    }
-    void Rect(short x, short y, short cx, short cy) {
-        for (short v : {x, y, cx, cy}) Word(static_cast<WORD>(v));
-    }
-    void Text(const char16_t* psz) {
-        for (; psz != nullptr && *psz != u'\0'; ++psz) Word(static_cast<WORD>(*psz));
-        Word(0);
-    }
-
-    std::vector<WORD> m_words;
-};
-
-HINSTANCE ModuleOfThisCode() {
-    HMODULE hModule = nullptr;
-    ::GetModuleHandleExW(
-        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<LPCWSTR>(&ModuleOfThisCode), &hModule);
-    return hModule;
+// The dialog template nIDTemplate (RT_DIALOG) among the resources of the
+// module hInstance, or nullptr.
+LPCDLGTEMPLATEW FindDialogTemplate(HINSTANCE hInstance, UINT nIDTemplate) {
+    if (hInstance == nullptr) return nullptr;
+    // RT_DIALOG (5), spelled for the UTF-16 function.
+    const HRSRC hResource = ::FindResourceW(hInstance, MAKEINTRESOURCEW(nIDTemplate), MAKEINTRESOURCEW(5));
+    if (hResource == nullptr) return nullptr;
+    // A loaded resource lives as long as its module: nothing to free.
+    const HGLOBAL hTemplate = ::LoadResource(hInstance, hResource);
+    return hTemplate != nullptr ? static_cast<LPCDLGTEMPLATEW>(::LockResource(hTemplate)) : nullptr;
 }
 
 }  // namespace
@@ -130,16 +83,18 @@ private:
 };
 
 int CDialog::DoModal() {
-    const AFX_DLGTEMPLATE* dlgTemplate = AfxFindDialogTemplate(m_nIDHelp);
+    // Only the current module's resources are searched: while another module
+    // is current, the template is not found, as on the platform.
+    const HINSTANCE hInstance = AfxGetModuleState()->m_hCurrentResourceHandle;
+    const LPCDLGTEMPLATEW dlgTemplate = FindDialogTemplate(hInstance, m_nIDHelp);
     if (dlgTemplate == nullptr) return -1;
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_DATE_CLASSES};
     if (!::InitCommonControlsEx(&controls)) return -1;
-    const CTemplateImage image(*dlgTemplate);
     CDialogWindow window(*this);
     m_pWindow = &window;
     // -1 when the dialog cannot be created (no display, for one).
     const INT_PTR nResult = ::DialogBoxIndirectParamW(
-        ModuleOfThisCode(), image.Get(), m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr,
+        hInstance, dlgTemplate, m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr,
         &CDialogWindow::DialogProc, reinterpret_cast<LPARAM>(&window));
     m_pWindow = nullptr;
     m_hWnd = nullptr;

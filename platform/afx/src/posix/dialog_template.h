@@ -1,4 +1,5 @@
-// Where a dialog finds its template.
+// Where a dialog finds its template: in the resource table of the current
+// module (there is no resource section in a shared object).
 #pragma once
 
 #include "afxres.h"
