@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "debugapi.h"
+#include "utf_text.h"
 
 namespace {
 
@@ -85,36 +86,6 @@ void EmitLine(std::string_view text) noexcept {
     }
 }
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string Utf8Of(LPCWSTR text) {
-    std::string out;
-    for (const WCHAR* p = text; *p != 0; ++p) {
-        char32_t c = *p;
-        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 void WINAPI OutputDebugStringA(LPCSTR lpOutputString) {
@@ -126,7 +97,7 @@ void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) {
     const char* target = std::getenv(kTraceVariable);
     if (target == nullptr || *target == '\0') return;  // nothing to convert for
     try {
-        EmitLine(Utf8Of(lpOutputString));
+        EmitLine(corvane::kernel::Utf16ToUtf8(lpOutputString));
     } catch (...) {
         // Out of memory: the line is lost.
     }
