@@ -68,13 +68,6 @@ void WriteBehind(std::intptr_t fd, off_t nStart, off_t nWritten) {
 
 }  // namespace
 
-CFile::CFile() = default;
-
-CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) {
-    CFileException error;
-    if (!CFile::Open(lpszFileName, nOpenFlags, &error)) throw error;
-}
-
 CFile::~CFile() {
     if (m_hFile >= 0) ::close(m_hFile);
 }
@@ -147,16 +140,6 @@ void CFile::WriteRaw(const void* lpBuf, std::size_t nCount) {
     if (nStart >= 0) WriteBehind(m_hFile, nStart, p - static_cast<const char*>(lpBuf));
 }
 
-std::size_t CFile::Read(void* lpBuf, std::size_t nCount) {
-    if (m_hFile < 0) ThrowOsError(EBADF);
-    return ReadRaw(lpBuf, nCount);
-}
-
-void CFile::Write(const void* lpBuf, std::size_t nCount) {
-    if (m_hFile < 0) ThrowOsError(EBADF);
-    WriteRaw(lpBuf, nCount);
-}
-
 void CFile::Flush() {
     if (m_hFile < 0) ThrowOsError(EBADF);
     if (::fsync(m_hFile) != 0 && errno != EINVAL) ThrowOsError(errno);
@@ -219,10 +202,6 @@ void PASCAL CFile::Remove(LPCSTR lpszFileName) {
     if (nOsError != 0) {
         AfxThrowFileException(CFileException::OsErrorToException(nOsError), nOsError, lpszFileName);
     }
-}
-
-void CFile::ThrowOsError(int nOsError) const {
-    AfxThrowFileException(CFileException::OsErrorToException(nOsError), nOsError, m_strFileName);
 }
 
 void CFile::ThrowNotOpen() const { ThrowOsError(EBADF); }

@@ -45,13 +45,6 @@ constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
 }  // namespace
 
-CFile::CFile() = default;
-
-CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) {
-    CFileException error;
-    if (!CFile::Open(lpszFileName, nOpenFlags, &error)) throw error;
-}
-
 CFile::~CFile() {
     if (IsOpen()) ::CloseHandle(HandleOf(m_hFile));
 }
@@ -106,16 +99,6 @@ void CFile::WriteRaw(const void* lpBuf, std::size_t nCount) {
         p += n;
         nCount -= n;
     }
-}
-
-std::size_t CFile::Read(void* lpBuf, std::size_t nCount) {
-    if (!IsOpen()) ThrowNotOpen();
-    return ReadRaw(lpBuf, nCount);
-}
-
-void CFile::Write(const void* lpBuf, std::size_t nCount) {
-    if (!IsOpen()) ThrowNotOpen();
-    WriteRaw(lpBuf, nCount);
 }
 
 void CFile::Flush() {
@@ -185,10 +168,6 @@ void PASCAL CFile::Remove(LPCSTR lpszFileName) {
         const LONG lOsError = static_cast<LONG>(::GetLastError());
         AfxThrowFileException(CFileException::OsErrorToException(lOsError), lOsError, lpszFileName);
     }
-}
-
-void CFile::ThrowOsError(int nOsError) const {
-    AfxThrowFileException(CFileException::OsErrorToException(nOsError), nOsError, m_strFileName);
 }
 
 void CFile::ThrowNotOpen() const { ThrowOsError(ERROR_INVALID_HANDLE); }
