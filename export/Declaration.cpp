@@ -84,13 +84,10 @@ BOOL CDeclarationFile::Create(LPCSTR lpszOutFile, BOOL bBodyCrLf) {
 
 void CDeclarationFile::Write(const void* pBody, std::size_t nBody) {
     if (nBody == 0) return;
-    if (m_bText) {
-        m_file.Write(pBody, nBody);
-        return;
-    }
-    // Bytes that need no translation go to the OS as they are, without a
-    // copy through the file's own buffer, unless they are few.
-    if (nBody < kDirectWrite) {
+    // Text mode translates line ends through the file's buffer. Bytes that
+    // need no translation go to the OS as they are, without a copy through
+    // that buffer, unless they are few.
+    if (m_bText || nBody < kDirectWrite) {
         m_file.Write(pBody, nBody);
         return;
     }
