@@ -2,10 +2,8 @@
 // library's resources (linked into this test program), driven by a user at
 // the screen: on Linux the toolkit's offscreen windows, on Windows the
 // dialog manager's.
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,8 +16,8 @@ namespace {
 
 using corvane::test::DialogUser;
 using corvane::test::PickerDate;
-using corvane::test::PixelRect;
-using corvane::test::ShownControl;
+using corvane::test::Sorted;
+using corvane::test::SortedShapesOf;
 using corvane::test::UserWindow;
 
 // A zone without summer time, and one with it (in the Windows C runtime's
@@ -211,22 +209,16 @@ TEST_F(DlgKprqTest, TheTemplateGivesSixControlsInDialogUnits) {
         EXPECT_FALSE(w.HasCloseBox());
         EXPECT_EQ(w.ClientRect(), w.DialogUnits(0, 0, 214, 65));
 
-        // Class, id, text and place of each control (in any order: the
-        // toolkit keeps the group box under the controls it frames).
-        using Shown = std::tuple<std::string, int, std::string, PixelRect>;
-        std::vector<Shown> shown;
-        for (const ShownControl& c : w.Controls()) shown.emplace_back(c.windowClass, c.id, c.text, c.rect);
-        std::vector<Shown> expected = {
-            {"Button", IDOK, "确定", w.DialogUnits(164, 42, 43, 16)},
-            {"SysDateTimePick32", IDC_KPRQ_START, "", w.DialogUnits(34, 20, 70, 11)},
-            {"SysDateTimePick32", IDC_KPRQ_END, "", w.DialogUnits(134, 20, 70, 11)},
-            {"Static", IDC_STATIC, "开始:", w.DialogUnits(13, 21, 19, 8)},
-            {"Static", IDC_STATIC, "截止:", w.DialogUnits(115, 21, 19, 8)},
-            {"Button", IDC_STATIC, "开票日期", w.DialogUnits(7, 7, 201, 31)},
-        };
-        std::sort(shown.begin(), shown.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(shown, expected);
+        // Class, id, text and place of each control, in any order.
+        EXPECT_EQ(SortedShapesOf(w.Controls()),
+                  Sorted({
+                      {"Button", IDOK, "确定", w.DialogUnits(164, 42, 43, 16)},
+                      {"SysDateTimePick32", IDC_KPRQ_START, "", w.DialogUnits(34, 20, 70, 11)},
+                      {"SysDateTimePick32", IDC_KPRQ_END, "", w.DialogUnits(134, 20, 70, 11)},
+                      {"Static", IDC_STATIC, "开始:", w.DialogUnits(13, 21, 19, 8)},
+                      {"Static", IDC_STATIC, "截止:", w.DialogUnits(115, 21, 19, 8)},
+                      {"Button", IDC_STATIC, "开票日期", w.DialogUnits(7, 7, 201, 31)},
+                  }));
 
         EXPECT_TRUE(w.IsDefaultButton(IDOK));
         EXPECT_TRUE(w.ShowsLongDateWithCalendar(IDC_KPRQ_START));

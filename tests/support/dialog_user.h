@@ -14,10 +14,12 @@
 // (IDOK, IDCANCEL, ...).
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace corvane::test {
@@ -43,6 +45,20 @@ struct ShownControl {
     std::string text;
     PixelRect rect;
 };
+
+// A control's class, id, text and place, and controls in a fixed order, to
+// set a dialog's beside its template's whatever order the windows are kept
+// in (the toolkit keeps a group box under the controls it frames).
+using ControlShape = std::tuple<std::string, int, std::string, PixelRect>;
+inline std::vector<ControlShape> Sorted(std::vector<ControlShape> shapes) {
+    std::sort(shapes.begin(), shapes.end());
+    return shapes;
+}
+inline std::vector<ControlShape> SortedShapesOf(const std::vector<ShownControl>& controls) {
+    std::vector<ControlShape> shapes;
+    for (const ShownControl& c : controls) shapes.emplace_back(c.windowClass, c.id, c.text, c.rect);
+    return Sorted(std::move(shapes));
+}
 
 // A modal window on the screen: a dialog or a message box.
 class UserWindow {

@@ -7,7 +7,6 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,8 +20,8 @@ namespace {
 using corvane::test::CRangeDlg;
 using corvane::test::DialogUser;
 using corvane::test::PickerDate;
-using corvane::test::PixelRect;
-using corvane::test::ShownControl;
+using corvane::test::Sorted;
+using corvane::test::SortedShapesOf;
 using corvane::test::UserWindow;
 
 class DialogTest : public testing::Test {
@@ -82,19 +81,14 @@ TEST_F(DialogTest, ControlsFollowTheTemplate) {
         EXPECT_FALSE(w.HasCloseBox());
         EXPECT_EQ(w.ClientRect(), w.DialogUnits(0, 0, 214, 65));
 
-        using Shown = std::tuple<std::string, int, std::string, PixelRect>;
-        std::vector<Shown> shown;
-        for (const ShownControl& c : w.Controls()) shown.emplace_back(c.windowClass, c.id, c.text, c.rect);
-        std::vector<Shown> expected = {
-            {"Button", IDOK, "确定", w.DialogUnits(164, 42, 43, 16)},
-            {"SysDateTimePick32", IDC_RANGE_FROM, "", w.DialogUnits(34, 20, 70, 11)},
-            {"SysDateTimePick32", IDC_RANGE_TO, "", w.DialogUnits(134, 20, 70, 11)},
-            {"Static", IDC_STATIC, "开始:", w.DialogUnits(13, 21, 19, 8)},
-            {"Button", IDC_STATIC, "Range", w.DialogUnits(7, 7, 201, 31)},
-        };
-        std::sort(shown.begin(), shown.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(SortedShapesOf(w.Controls()),
+                  Sorted({
+                      {"Button", IDOK, "确定", w.DialogUnits(164, 42, 43, 16)},
+                      {"SysDateTimePick32", IDC_RANGE_FROM, "", w.DialogUnits(34, 20, 70, 11)},
+                      {"SysDateTimePick32", IDC_RANGE_TO, "", w.DialogUnits(134, 20, 70, 11)},
+                      {"Static", IDC_STATIC, "开始:", w.DialogUnits(13, 21, 19, 8)},
+                      {"Button", IDC_STATIC, "Range", w.DialogUnits(7, 7, 201, 31)},
+                  }));
 
         EXPECT_TRUE(w.IsDefaultButton(IDOK));
         EXPECT_TRUE(w.ShowsLongDateWithCalendar(IDC_RANGE_FROM));
