@@ -2,6 +2,7 @@
 // reserving it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +18,15 @@ inline bool RoundUp(std::size_t n, std::size_t unit, std::size_t* pResult) {
     if (n > SIZE_MAX - (unit - r)) return false;
     *pResult = n + (unit - r);
     return true;
+}
+
+// The buffer size a memory file of nBufferSize bytes grows to for nNewLen:
+// at least twice as large, in whole steps of nGrowBytes; false when that
+// does not fit.
+inline bool GrownBufferSize(std::size_t nNewLen, std::size_t nBufferSize, std::size_t nGrowBytes,
+                            std::size_t* pResult) {
+    const std::size_t nWanted = std::max(nNewLen, nBufferSize <= SIZE_MAX / 2 ? nBufferSize * 2 : SIZE_MAX);
+    return RoundUp(nWanted, nGrowBytes, pResult);
 }
 
 }  // namespace afx_internal

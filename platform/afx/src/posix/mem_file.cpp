@@ -22,6 +22,7 @@ std::size_t PageSize() {
 
 }  // namespace
 
+using afx_internal::GrownBufferSize;
 using afx_internal::Poison;
 using afx_internal::RoundUp;
 using afx_internal::Unpoison;
@@ -37,10 +38,10 @@ void CMemFile::Free() {
 
 void CMemFile::GrowFile(std::size_t nNewLen) {
     if (nNewLen <= m_nBufferSize) return;
-    std::size_t nWanted = std::max(nNewLen, m_nBufferSize <= SIZE_MAX / 2 ? m_nBufferSize * 2 : SIZE_MAX);
     std::size_t nBufferSize = 0;
     std::size_t nMappedSize = 0;
-    if (!RoundUp(nWanted, m_nGrowBytes, &nBufferSize) || !RoundUp(nBufferSize, PageSize(), &nMappedSize)) {
+    if (!GrownBufferSize(nNewLen, m_nBufferSize, m_nGrowBytes, &nBufferSize) ||
+        !RoundUp(nBufferSize, PageSize(), &nMappedSize)) {
         AfxThrowMemoryException();
     }
     if (nMappedSize > m_nMappedSize) {

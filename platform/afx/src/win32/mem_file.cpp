@@ -12,6 +12,7 @@
 #include "afxmem.h"
 #include "mem_pages.h"
 
+using afx_internal::GrownBufferSize;
 using afx_internal::RoundUp;
 
 namespace {
@@ -51,9 +52,8 @@ void CMemFile::Free() {
 // m_nMappedSize is the reserved range; m_nBufferSize bytes of it are committed.
 void CMemFile::GrowFile(std::size_t nNewLen) {
     if (nNewLen <= m_nBufferSize) return;
-    std::size_t nWanted = std::max(nNewLen, m_nBufferSize <= SIZE_MAX / 2 ? m_nBufferSize * 2 : SIZE_MAX);
     std::size_t nBufferSize = 0;
-    if (!RoundUp(nWanted, m_nGrowBytes, &nBufferSize)) AfxThrowMemoryException();
+    if (!GrownBufferSize(nNewLen, m_nBufferSize, m_nGrowBytes, &nBufferSize)) AfxThrowMemoryException();
     if (nBufferSize > m_nMappedSize) {
         // A new, larger reservation; what was written moves over once.
         std::size_t nReserve = 0;
