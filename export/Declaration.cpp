@@ -47,6 +47,7 @@ constexpr std::size_t kCopyPiece = 256 * 1024;
 CDeclarationFile::~CDeclarationFile() { Discard(); }
 
 void CDeclarationFile::Discard() {
+    m_flushBehind.Stop();
     if (m_szTemp[0] == '\0') return;
     m_file.Abort();
     DeleteFile(m_szTemp);
@@ -89,14 +90,21 @@ void CDeclarationFile::Write(const void* pBody, std::size_t nBody) {
     // that buffer, unless they are few.
     if (m_bText || nBody < kDirectWrite) {
         m_file.Write(pBody, nBody);
-        return;
+    } else {
+        m_file.Flush();
+        m_file.CFile::Write(pBody, nBody);
     }
-    m_file.Flush();
-    m_file.CFile::Write(pBody, nBody);
+    m_flushBehind.Written(nBody);
 }
 
 BOOL CDeclarationFile::Commit(LPCSTR lpszPeriodDate) {
     if (m_szTemp[0] == '\0') return FALSE;
+    // The flushing in the background ends before the file is changed or
+    // closed; a flush that failed there fails the declaration.
+    if (!m_flushBehind.Stop()) {
+        Discard();
+        return FALSE;
+    }
     char szPeriod[PERIOD_LINE_SIZE];
     const int nPeriod =
         FormatPeriodLine(lpszPeriodDate, static_cast<int>(std::strlen(lpszPeriodDate)), szPeriod) -

@@ -7,6 +7,8 @@
 #include <afx.h>
 #include <windef.h>
 
+#include "FlushBehind.h"
+
 enum DECLARATION_KIND {
     DECLARATION_SALES,     // 销项, header "Corvane_XiaoXiang"
     DECLARATION_PURCHASE,  // 进项, header "Corvane_JinXiang"
@@ -31,8 +33,9 @@ int FormatPeriodLine(const char* pDate, int nDate, char (&szLine)[PERIOD_LINE_SI
 // complete new one. The period line, which depends on the whole body, is
 // written last into room kept for it behind the header line; when it turns
 // out shorter than that room, the header and the body are copied to a
-// second new file, a piece at a time. A declaration not committed is
-// removed again when the object goes.
+// second new file, a piece at a time. A large body is flushed to disk in
+// the background while it is written (CFlushBehind). A declaration not
+// committed is removed again when the object goes.
 class CDeclarationFile {
 public:
     explicit CDeclarationFile(DECLARATION_KIND nKind) : m_nKind(nKind) {}
@@ -61,6 +64,7 @@ private:
 
     DECLARATION_KIND m_nKind;
     CStdioFile m_file;
+    CFlushBehind m_flushBehind{m_file};
     CString m_strOutFile;
     char m_szTemp[MAX_PATH] = {};
     bool m_bText = true;

@@ -1,5 +1,6 @@
 // The declaration writer; what needs a Linux machine (a full disk, a
 // device) is in declaration_device_test.cpp.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Declaration.h"
+#include "FlushBehind.h"
 #include "held_file.h"
 #include "scratch_dir.h"
 
@@ -76,6 +78,45 @@ TEST(DeclarationTest, FileHeldByAnotherKeepsItsContent) {
         EXPECT_FALSE(WriteDeclarationFile(path.c_str(), DECLARATION_SALES, "20060101", body));
     }
     EXPECT_EQ(ScratchDir::Read(path), "previous declaration\r\n");
+}
+
+// A body of several flushing rounds, written in pieces of both sizes the
+// writer tells apart (gathered in its buffer, or handed to the system at
+// once), while the file is flushed in the background: all of it arrives,
+// in order.
+TEST(DeclarationTest, LargeBodyFlushedWhileWrittenArrivesWhole) {
+    ScratchDir dir("decl-large");
+    const std::string path = dir.File("out.txt");
+    std::string body;
+    for (std::size_t nPiece = 0; body.size() < 3 * CFlushBehind::kFlushEvery + 1000; ++nPiece) {
+        const std::size_t nLength = nPiece % 3 == 0 ? 100 + nPiece % 50 : 96 * 1024 + nPiece;
+        body.append(nLength, static_cast<char>('a' + nPiece % 26));
+        body.append("\r\n");
+    }
+    CDeclarationFile declaration(DECLARATION_SALES);
+    ASSERT_TRUE(declaration.Create(path.c_str(), TRUE));
+    for (std::size_t nAt = 0; nAt < body.size();) {
+        const std::size_t nPiece = std::min<std::size_t>(nAt % 7 == 0 ? 80 : 200 * 1024, body.size() - nAt);
+        declaration.Write(body.data() + nAt, nPiece);
+        nAt += nPiece;
+    }
+    ASSERT_TRUE(declaration.Commit("20060315"));
+    EXPECT_TRUE(ScratchDir::Read(path) == "Corvane_XiaoXiang\r\n20060301\r\n" + body);
+}
+
+// Flushing in the background starts only once enough was written, and a
+// flush that fails there is told by Stop, once.
+TEST(FlushBehindTest, StopTellsOfAFailedFlushOnce) {
+    CFile notOpen;  // every flush of it fails
+    CFlushBehind flush(notOpen);
+    flush.Written(CFlushBehind::kFlushEvery - 1);
+    EXPECT_TRUE(flush.Stop()) << "nothing was flushed yet";
+    flush.Written(CFlushBehind::kFlushEvery);
+    EXPECT_FALSE(flush.Stop());
+    EXPECT_TRUE(flush.Stop());
+    flush.Written(CFlushBehind::kFlushEvery / 2);
+    flush.Written(CFlushBehind::kFlushEvery / 2);
+    EXPECT_FALSE(flush.Stop()) << "bytes add up across writes";
 }
 
 }  // namespace
