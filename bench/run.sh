@@ -56,15 +56,16 @@ trap cleanup EXIT
 
 # measure N OUTPUT COMMAND...: runs the command N times and leaves the best
 # wall time (s) and the peak resident memory (KiB) of that run in $best_time
-# and $best_rss. OUTPUT, the file the command writes, has its cached pages
-# dropped before each run ("-" for none).
+# and $best_rss. Before each run what earlier programs left unwritten is
+# flushed, and OUTPUT, the file the command writes, has its cached pages
+# dropped ("-" for none).
 measure() {
   local n=$1 output=$2; shift 2
   best_time=""; best_rss=""
   local i log="$data/time.log"
   for ((i = 0; i < n; i++)); do
+    sync
     if [ "$output" != - ] && [ -f "$output" ]; then
-      sync "$output"
       dd if="$output" iflag=nocache count=0 status=none
     fi
     local start=$EPOCHREALTIME
