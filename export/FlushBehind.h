@@ -7,6 +7,11 @@
 // it. CFlushBehind flushes what was written so far on a thread of its own,
 // every kFlushEvery bytes, so that this time passes while the declaration
 // is still being built and the last flush finds little left to do.
+//
+// On Linux a write to the file goes on while it is being flushed. On
+// Windows a file handle opened for synchronous use takes one request at a
+// time, so a write waits for a flush under way there; the threads that
+// build the declaration's pieces keep building meanwhile.
 #pragma once
 
 #include <condition_variable>
