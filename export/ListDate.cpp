@@ -10,11 +10,11 @@ int NormalizeListDate(char (&szDate)[LIST_TOKEN_SIZE], int nLength) {
     if (nLength == 6) {
         // yymmdd, the usual short date: v % 1000000 is v itself and v / 10000
         // is yy, so the rule only puts the century in front. The six bytes
-        // as one word: all of them digits when each is 0x30..0x39.
+        // as one word, with two '0' bytes after them.
         std::uint64_t nWord = 0;
+        std::memcpy(&nWord, "00000000", 8);
         std::memcpy(&nWord, szDate, 6);
-        constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0;
-        if (((nWord & kHigh) | (((nWord + 0x060606060606) & kHigh) >> 4)) == 0x333333333333) {
+        if (AreEightDigits(nWord)) {
             const bool b19 = (szDate[0] - '0') * 10 + (szDate[1] - '0') >= 80;
             szDate[0] = b19 ? '1' : '2';
             szDate[1] = b19 ? '9' : '0';

@@ -20,12 +20,6 @@ inline std::uint64_t ParseEightDigits(std::uint64_t v) {
            32;
 }
 
-inline bool AreEightDigits(std::uint64_t v) {
-    // Each byte 0x30..0x39: high nibble 3, and adding 6 keeps it 3.
-    return ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
-           0x3333333333333333;
-}
-
 // The usual amount of a sales list, 1 to 13 digits, a point and two digits,
 // read a word at a time from a token followed by LIST_TOKEN_SIZE readable
 // bytes: its value in hundredths. false for any other token.

@@ -21,3 +21,11 @@ BOOL ReadLeadingInt32(const char* pText, std::size_t nLength, std::int32_t* pVal
 // spellings, which are not decimal numbers. A number too large for a double
 // reads as plus or minus infinity, one too small as zero.
 double ReadLeadingDouble(const char* pText, std::size_t nLength);
+
+// Whether the eight bytes of a word read from a text (in either byte order)
+// are all ASCII digits: each byte 0x30..0x39 has the high nibble 3, and
+// adding 6 keeps it 3.
+inline bool AreEightDigits(std::uint64_t v) {
+    return ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
+           0x3333333333333333;
+}
