@@ -17,9 +17,11 @@
 # the list's size). It also checks that mawk and ChangXiaoTaxFile wrote the
 # same bytes.
 #
-# Every program but mawk replaces an output of the same size left by the run
-# before, as a declaration replaces last month's; that file's pages are
-# dropped from the page cache before each run, as last month's would be.
+# Outputs stay between runs: a program's first run writes a new file, each
+# later one replaces the output of the same size left before it (the copies
+# of dd and cp share one file), as a declaration replaces last month's; that
+# file's pages are dropped from the page cache before each run, as last
+# month's would be. The best run counts, for mawk as for the others.
 #
 #   bench/run.sh [SIZE...]        e.g. bench/run.sh 64M
 #
@@ -109,7 +111,8 @@ for size in "${sizes[@]}"; do
   ddf_time=$best_time; ddf_rss=$best_rss
   measure "$runs" "$copy" cp "$data/sales-$size.txt" "$copy"
   cp_time=$best_time; cp_rss=$best_rss
-  measure 1 - env LC_ALL=C mawk -v out="$data/awk.out" -f bench/sales.awk "$data/sales-$size.txt"
+  measure "$runs" "$data/awk.out" env LC_ALL=C mawk -v out="$data/awk.out" -f bench/sales.awk \
+    "$data/sales-$size.txt"
   awk_time=$best_time; awk_rss=$best_rss
 
   measure "$runs" "$data/sales.out" "$declare_tool" "$library" ChangXiaoTaxFile "$data/sales.out" \
