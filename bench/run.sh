@@ -17,11 +17,12 @@
 # the list's size). It also checks that mawk and ChangXiaoTaxFile wrote the
 # same bytes.
 #
-# Outputs stay between runs: a program's first run writes a new file, each
-# later one replaces the output of the same size left before it (the copies
-# of dd and cp share one file), as a declaration replaces last month's; that
-# file's pages are dropped from the page cache before each run, as last
-# month's would be. The best run counts, for mawk as for the others.
+# Outputs stay between runs: a run replaces the output of the same size that
+# the run before it left, as a declaration replaces last month's (the copies
+# of dd and cp share one file; mawk and each conversion have their own, new
+# at their first run); that file's pages are dropped from the page cache
+# before each run, as last month's would be. The best run counts, for mawk
+# as for the others.
 #
 #   bench/run.sh [SIZE...]        e.g. bench/run.sh 64M
 #
