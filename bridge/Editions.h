@@ -25,10 +25,14 @@ inline constexpr std::u16string_view kLinesStatementHead = u"select * from SaleB
 // that no reader has to upgrade to a writer later.
 inline constexpr std::u16string_view kClaimHead = u"update salebillvouch set cSBVCode=cSBVCode where sbvid=";
 
-// The number and type code an invoice row holds, whatever its state: read only
-// to tell whether an issue recorded as pending was written back after all.
-inline constexpr std::u16string_view kMarksQueryHead =
-    u"select cSBVCode,cInfoTypeCode from salebillvouch where sbvid=";
+// What an invoice row holds, whatever its state, when the header query finds
+// it not ready to issue: read only to tell whether an issue on record was
+// written back after all, and to trace why the invoice was not found (issued,
+// voided, of another type, or its customer missing).
+inline constexpr std::u16string_view kInvoiceStateHead =
+    u"select cSBVCode,cInfoTypeCode,cinvalider,cvouchtype,"
+    u"(select count(*) from Customer where Customer.cCusCode = salebillvouch.cCusCode) as customers "
+    u"from salebillvouch where sbvid=";
 
 // The write-back after an issue: the invoice number and the type code go in as
 // quoted literals, the id as bare digits.

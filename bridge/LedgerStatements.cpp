@@ -7,7 +7,9 @@ namespace bridge {
 
 std::u16string ClaimStatement(std::int32_t sbvid) { return std::u16string(kClaimHead) + IdText(sbvid); }
 
-std::u16string MarksQuery(std::int32_t sbvid) { return std::u16string(kMarksQueryHead) + IdText(sbvid); }
+std::u16string InvoiceStateQuery(std::int32_t sbvid) {
+    return std::u16string(kInvoiceStateHead) + IdText(sbvid);
+}
 
 std::u16string IssueHeaderStatement(const EditionPolicy& edition, std::int32_t sbvid) {
     std::u16string statement(edition.issueHeaderHead);

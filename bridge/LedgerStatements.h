@@ -25,8 +25,10 @@ std::u16string LinesStatement(std::int32_t sbvid);
 std::optional<std::u16string> UpdateStatement(std::u16string_view invoiceNumber, std::u16string_view typeCode,
                                               std::int32_t sbvid);
 
-// The number and type code the invoice row holds now, whatever its state.
-std::u16string MarksQuery(std::int32_t sbvid);
+// What the invoice row holds now, whatever its state: cSBVCode,
+// cInfoTypeCode, cinvalider, cvouchtype and the count of its customer's rows
+// (customers).
+std::u16string InvoiceStateQuery(std::int32_t sbvid);
 
 // The stored number and type code of an invoice ready to void.
 std::u16string VoidQuery(const EditionPolicy& edition, std::int32_t sbvid);

@@ -24,6 +24,25 @@ inline constexpr std::u16string_view kIssueNoLines =
 inline constexpr std::u16string_view kIssuedEarlierHead = u"金税:此发票已开具（号码";
 inline constexpr std::u16string_view kIssuedEarlierTail = u"），但单据号已改变，未写回，请核对后处理";
 
+// SaveBill: an earlier call asked the card to issue this invoice and did not
+// learn its answer (the process died, hung or was killed in between): the
+// card may hold it. It is not asked again; someone looks on the card.
+inline constexpr std::u16string_view kIssueOutcomeUnknown =
+    u"此发票上次保存到金税的结果未知（金税卡上可能已经开具），请在金税卡上核对后处理，未再次保存到金税";
+
+// SaveBill: the card issued this invoice in an earlier call, but answered a
+// number or type code that the ledger cannot take; followed by what it
+// answered and kIssuedUnusableTail.
+inline constexpr std::u16string_view kIssuedUnusableHead = u"金税:此发票已开具（";
+inline constexpr std::u16string_view kIssuedUnusableTail =
+    u"），但号码或类别代码无法写入单据，未写回，请核对后处理";
+
+// SaveBill: the record that must precede the card's issue cannot be written;
+// the text is followed by the reason and kRecordUnwritableTail. The card has
+// not been asked.
+inline constexpr std::u16string_view kRecordUnwritableHead = u"无法写入开票记录（";
+inline constexpr std::u16string_view kRecordUnwritableTail = u"），未保存到金税";
+
 // InvalidBill: the invoice is not voided in the ledger or was never issued.
 inline constexpr std::u16string_view kVoidNotFound =
     u"Belmora软件中找不到需要作废的发票（可能已经被删除或者尚未保存到金税），无法保存到金税";

@@ -10,7 +10,7 @@
 #include "LedgerStatements.h"
 #include "LedgerText.h"
 #include "Messages.h"
-#include "PendingIssues.h"
+#include "IssueRecords.h"
 #include "TaxCardPuts.h"
 #include "ThisEdition.h"
 #include "Trace.h"
@@ -18,6 +18,15 @@
 namespace {
 
 using namespace bridge;
+
+std::string Utf8(std::u16string_view text) { return MakeBstr(text).utf8(); }
+std::u16string Utf16(const std::string& text) { return std::u16string(View(_bstr_t(text))); }
+
+// The number and type code that go back into the invoice row.
+struct CardIssue {
+    std::u16string number;    // eight digits
+    std::u16string typeCode;  // at most ten characters
+};
 
 // The control's invoice number as the ledger stores it: eight digits. An
 // answer without a number (Empty, like Null) is a failure, never the number 0.
@@ -36,11 +45,58 @@ std::u16string InvoiceNumberFrom(const _variant_t& infoNumber) {
 }
 
 // The control's type code as the ledger keeps it: its first ten characters.
+// An empty code would leave the invoice looking unissued, ready to be issued
+// a second time: it is refused like a Null.
 std::u16string TypeCodeFrom(const _variant_t& infoTypeCode) {
     const auto text = TextOf(infoTypeCode);
     if (!text) RaiseError(DISP_E_TYPEMISMATCH, u"Invalid use of Null: InfoTypeCode");
+    if (text->empty()) RaiseError(DISP_E_TYPEMISMATCH, u"The tax card answered an empty invoice type code");
     return std::u16string(LedgerTypeCode(*text));
 }
+
+// What the card answered in one of its properties, as a record keeps it.
+CardValue Recorded(const _variant_t& value) {
+    if (value.vt == VT_NULL) return {CardValue::Kind::Null, {}};
+    if (value.vt == VT_EMPTY) return {CardValue::Kind::Empty, {}};
+    _variant_t text;
+    if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR))) return {CardValue::Kind::Empty, {}};
+    return {CardValue::Kind::Text, Utf8(View(text.bstrVal))};
+}
+
+_variant_t ValueOf(const CardValue& value) {
+    switch (value.kind) {
+        case CardValue::Kind::Null: {
+            _variant_t null;
+            null.vt = VT_NULL;
+            return null;
+        }
+        case CardValue::Kind::Empty:
+            return _variant_t();
+        case CardValue::Kind::Text:
+            break;
+    }
+    return _variant_t(_bstr_t(value.text));
+}
+
+// The recorded answer as the ledger takes it; raises as the live answer
+// would when the ledger cannot take it.
+CardIssue IssueOf(const IssueRecord& record) {
+    return {InvoiceNumberFrom(ValueOf(record.number)), TypeCodeFrom(ValueOf(record.typeCode))};
+}
+
+std::u16string Shown(const CardValue& value) {
+    switch (value.kind) {
+        case CardValue::Kind::Null:
+            return u"Null";
+        case CardValue::Kind::Empty:
+            return u"Empty";
+        case CardValue::Kind::Text:
+            break;
+    }
+    return Utf16(value.text);
+}
+
+std::u16string IdWide(LONG sbvid) { return IdText(sbvid); }
 
 // The invoice's number and type code into its row, committed.
 void WriteBack(InvoiceCall& call, const CardIssue& issue, LONG sbvid) {
@@ -50,21 +106,57 @@ void WriteBack(InvoiceCall& call, const CardIssue& issue, LONG sbvid) {
     call.Commit();
 }
 
-// A recorded issue whose write-back was committed after all (the commit
-// succeeded but its answer was lost): the record is no longer needed.
-void ForgetIfWrittenBack(InvoiceCall& call, const PendingIssues& pending, const CardIssue& issue,
-                         LONG sbvid) {
-    _RecordsetPtr marks;
-    marks.CreateInstance(__uuidof(Recordset));
-    marks->Open(_variant_t(MakeBstr(MarksQuery(sbvid))),
-                _variant_t(static_cast<IDispatch*>(&call.Connection())), adOpenForwardOnly, adLockReadOnly,
-                adCmdUnspecified);
-    if (marks->GetEndOfFile()) return;
-    const FieldsPtr fields = marks->GetFields();
-    if (TextOf(fields->GetItem(u"cSBVCode")->GetValue()) == issue.number &&
-        TextOf(fields->GetItem(u"cInfoTypeCode")->GetValue()) == issue.typeCode)
-        pending.Forget(sbvid);
-    marks->Close();
+// Removes the invoice's record once the ledger holds what it stood for;
+// a record that cannot be removed is traced (the next call finds it again).
+void RemoveRecord(const IssueRecords& records, LONG sbvid) {
+    const LSTATUS status = records.Remove(sbvid);
+    if (status != ERROR_SUCCESS)
+        Trace(u"SaveBill " + IdWide(sbvid) + u": the record of its issue cannot be removed: " +
+              Utf16(IssueRecords::Reason(status)));
+}
+
+// The invoice row as it is, whatever its state.
+struct InvoiceState {
+    bool found = false;
+    std::u16string number, typeCode, voider, vouchType;
+    long customers = 0;
+};
+
+InvoiceState ReadInvoiceState(InvoiceCall& call, LONG sbvid) {
+    _RecordsetPtr row;
+    row.CreateInstance(__uuidof(Recordset));
+    row->Open(_variant_t(MakeBstr(InvoiceStateQuery(sbvid))),
+              _variant_t(static_cast<IDispatch*>(&call.Connection())), adOpenForwardOnly, adLockReadOnly,
+              adCmdUnspecified);
+    InvoiceState state;
+    if (!row->GetEndOfFile()) {
+        const FieldsPtr fields = row->GetFields();
+        const auto text = [&](const OLECHAR* name) {
+            return std::u16string(TrimBlanks(TextOf(fields->GetItem(name)->GetValue()).value_or(u"")));
+        };
+        state.found = true;
+        state.number = text(u"cSBVCode");
+        state.typeCode = text(u"cInfoTypeCode");
+        state.voider = text(u"cinvalider");
+        state.vouchType = text(u"cvouchtype");
+        const _variant_t count = fields->GetItem(u"customers")->GetValue();
+        _variant_t customers;
+        customers.ChangeType(VT_I4, &count);
+        state.customers = customers.lVal;
+    }
+    row->Close();
+    return state;
+}
+
+// Why the header query did not find the invoice, for the trace.
+std::u16string WhyNotFound(const InvoiceState& state, const EditionPolicy& edition) {
+    if (!state.found) return u"the ledger has no such invoice";
+    if (!state.typeCode.empty()) return u"it is issued already, " + state.typeCode + u" " + state.number;
+    if (!state.voider.empty()) return u"it is voided in the ledger by " + state.voider;
+    if (state.customers == 0) return u"its customer has no row in Customer";
+    if (edition.issueHeaderTail.find(u"'26'") != std::u16string_view::npos && state.vouchType != u"26")
+        return u"it is no special VAT invoice (cvouchtype " + state.vouchType + u")";
+    return u"the header query did not find it";
 }
 
 }  // namespace
@@ -94,12 +186,31 @@ void clsCorvane::IssueInvoice(InvoiceCall& call, LONG sbvid) {
     header->PutCursorLocation(adUseServer);
     header->Open(_variant_t(MakeBstr(IssueHeaderStatement(edition, sbvid))), connection, adOpenUnspecified,
                  adLockUnspecified, adCmdUnspecified);
-    // What the card answered to an earlier call for this invoice whose
-    // write-back failed, if any.
-    const PendingIssues pending(View(cn.GetConnectionString()));
-    const std::optional<CardIssue> earlier = pending.Find(sbvid);
+    // What an earlier call for this invoice recorded, if any: it may have
+    // been issued on the card already.
+    const IssueRecords records(Utf8(View(cn.GetConnectionString())));
+    std::optional<IssueRecord> earlier;
+    if (const LSTATUS status = records.Find(sbvid, &earlier); status != ERROR_SUCCESS)
+        RaiseError(HRESULT_FROM_WIN32(status),
+                   u"The record of issued invoices cannot be read: " + Utf16(IssueRecords::Reason(status)));
     if (header->GetEndOfFile()) {
-        if (earlier) ForgetIfWrittenBack(call, pending, *earlier, sbvid);
+        const InvoiceState state = ReadInvoiceState(call, sbvid);
+        // The ledger holds the number already (a write-back that committed
+        // but whose record could not be removed, or an issue settled by hand):
+        // the record has done its work.
+        if (earlier && !state.typeCode.empty()) {
+            bool done = !earlier->answered;
+            if (earlier->answered) {
+                try {
+                    const CardIssue issue = IssueOf(*earlier);
+                    done = state.number == issue.number && state.typeCode == issue.typeCode;
+                } catch (const _com_error&) {
+                    done = false;
+                }
+            }
+            if (done) RemoveRecord(records, sbvid);
+        }
+        Trace(u"SaveBill " + IdWide(sbvid) + u": not found: " + WhyNotFound(state, edition));
         call.SetMessage(message::kIssueNotFound);
         header->Close();
         call.FailureExit();
@@ -109,18 +220,36 @@ void clsCorvane::IssueInvoice(InvoiceCall& call, LONG sbvid) {
     const FieldsPtr headerFields = header->GetFields();
     const std::u16string ledgerCode = TextOf(headerFields->GetItem(u"cSBVCode")->GetValue()).value_or(u"");
     if (earlier) {
-        // Issued already: its number goes into the ledger, the card is not asked again.
-        if (earlier->ledgerCode != ledgerCode) {
-            call.SetMessage(std::u16string(message::kIssuedEarlierHead) + earlier->number +
-                            std::u16string(message::kIssuedEarlierTail));
-            header->Close();
+        // The card is never asked twice for one invoice.
+        header->Close();
+        if (!earlier->answered) {
+            Trace(u"SaveBill " + IdWide(sbvid) +
+                  u": an earlier issue's outcome is unknown: its intent is on record, the card's answer is "
+                  u"not");
+            call.SetMessage(message::kIssueOutcomeUnknown);
             call.FailureExit();
             return;
         }
+        std::optional<CardIssue> issue;
+        try {
+            issue = IssueOf(*earlier);
+        } catch (const _com_error&) {
+            call.SetMessage(std::u16string(message::kIssuedUnusableHead) + u"号码" + Shown(earlier->number) +
+                            u"，类别代码" + Shown(earlier->typeCode) +
+                            std::u16string(message::kIssuedUnusableTail));
+            call.FailureExit();
+            return;
+        }
+        if (Utf16(earlier->ledgerCode) != ledgerCode) {
+            call.SetMessage(std::u16string(message::kIssuedEarlierHead) + issue->number +
+                            std::u16string(message::kIssuedEarlierTail));
+            call.FailureExit();
+            return;
+        }
+        // Issued already: its number goes into the ledger.
         call.SetMessage(kIssueSuccess.message);
-        WriteBack(call, *earlier, sbvid);
-        pending.Forget(sbvid);
-        header->Close();
+        WriteBack(call, *issue, sbvid);
+        RemoveRecord(records, sbvid);
         return;
     }
 
@@ -153,7 +282,32 @@ void clsCorvane::IssueInvoice(InvoiceCall& call, LONG sbvid) {
         CallTaxCard(taxCard, u"AddInvList");
         lines->MoveNext();
     }
-    CallTaxCard(taxCard, u"Invoice");
+
+    // Before the card may issue, the record says it may: without it, a
+    // process that dies before the answer is recorded would leave an invoice
+    // on the card that the next call issues again.
+    IssueRecord record{false, Utf8(ledgerCode), {}, {}};
+    if (const LSTATUS status = records.Write(sbvid, record); status != ERROR_SUCCESS) {
+        const std::u16string reason = Utf16(IssueRecords::Reason(status));
+        Trace(u"SaveBill " + IdWide(sbvid) + u": the intent cannot be recorded, the card is not asked: " +
+              reason);
+        call.SetMessage(std::u16string(message::kRecordUnwritableHead) + reason +
+                        std::u16string(message::kRecordUnwritableTail));
+        lines->Close();
+        header->Close();
+        call.FailureExit();
+        return;
+    }
+    // From here until the answer is recorded the outcome is unknown: a
+    // failure leaves the intent on record.
+    try {
+        CallTaxCard(taxCard, u"Invoice");
+    } catch (const _com_error& error) {
+        // A control without the member was never asked.
+        if (error.Error() == DISP_E_MEMBERNOTFOUND || error.Error() == DISP_E_UNKNOWNNAME)
+            RemoveRecord(records, sbvid);
+        throw;
+    }
 
     const auto answer = ReadAnswer(taxCard, edition.issueAnswers);
     if (answer) {
@@ -162,20 +316,24 @@ void clsCorvane::IssueInvoice(InvoiceCall& call, LONG sbvid) {
         call.SetMessage(*edition.otherIssueAnswer);
     }
     if (!answer || !answer->success) {
+        // The card did not issue: nothing to remember.
+        RemoveRecord(records, sbvid);
         call.FailureExit();
         return;
     }
 
-    // Issued: the tax card's number and type code go back into the invoice
-    // row, recorded first outside the transaction so that a failed write-back
-    // is completed by the next call rather than issued again. A record that
-    // cannot be written does not hold the write-back up.
-    const CardIssue issue{InvoiceNumberFrom(ReadTaxCard(taxCard, u"InfoNumber")),
-                          TypeCodeFrom(ReadTaxCard(taxCard, u"InfoTypeCode")), ledgerCode};
+    // Issued: the card's answer is recorded, as it is, before the write-back,
+    // so that a failed write-back is completed by the next call rather than
+    // issued again; and the number and type code go back into the invoice row.
+    record.answered = true;
+    record.number = Recorded(ReadTaxCard(taxCard, u"InfoNumber"));
+    record.typeCode = Recorded(ReadTaxCard(taxCard, u"InfoTypeCode"));
     taxCard = nullptr;
-    const bool recorded = pending.Record(sbvid, issue);
-    WriteBack(call, issue, sbvid);
-    if (recorded) pending.Forget(sbvid);
+    if (const LSTATUS status = records.Write(sbvid, record); status != ERROR_SUCCESS)
+        Trace(u"SaveBill " + IdWide(sbvid) + u": the card's answer cannot be recorded: " +
+              Utf16(IssueRecords::Reason(status)));
+    WriteBack(call, IssueOf(record), sbvid);
+    RemoveRecord(records, sbvid);
     header->Close();
     lines->Close();
 }

@@ -27,9 +27,9 @@ fi
 out="$CORVANE_ROOT/out/demo"
 rm -rf "$out"
 mkdir -p "$out/declarations"
-# Everything the programs keep lives under out/demo: the registry, the tax
-# card's book; the ledger is named on each command line.
-export CORVANE_REGISTRY="$out/registry"
+# Everything the programs keep lives under out/demo: the registry, the user's
+# records of issues, the tax card's book; the ledger is named on each command line.
+export CORVANE_REGISTRY="$out/registry" CORVANE_USER_REGISTRY="$out/user-registry"
 export CORVANE_TAXCARD_DB="$out/taxcard.db"
 export CORVANE_TAXCARD_CREATE=1  # the first issue makes the card's book
 unset CORVANE_TAXCARD_DATE CORVANE_TAXCARD_FIRST_NUMBER CORVANE_LEDGER

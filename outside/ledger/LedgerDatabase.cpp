@@ -155,4 +155,13 @@ bool LedgerDatabase::MarkVoided(long id, const std::string& voider) {
     return changed.vt == VT_I4 && changed.lVal > 0;
 }
 
+bool LedgerDatabase::MarkIssued(long id, const std::string& number, const std::string& typeCode) {
+    _variant_t changed;
+    connection_->Execute(_bstr_t("UPDATE salebillvouch SET cSBVCode = " + QuotedLiteral(number) +
+                                 ", cInfoTypeCode = " + QuotedLiteral(typeCode) + " WHERE SBVID = " +
+                                 std::to_string(id) + " AND isnull(cInfoTypeCode, '') = ''"),
+                         &changed, kNoRecords);
+    return changed.vt == VT_I4 && changed.lVal > 0;
+}
+
 }  // namespace ledger

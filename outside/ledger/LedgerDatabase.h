@@ -39,6 +39,10 @@ public:
     // Marks the invoice voided by voider unless it already is; answers
     // whether a row was changed.
     bool MarkVoided(long id, const std::string& voider);
+    // Writes the tax card's number and type code into an invoice that is not
+    // marked issued yet, as the bridge's write-back does; answers whether a
+    // row was changed.
+    bool MarkIssued(long id, const std::string& number, const std::string& typeCode);
 
     // Whether the database still answers; when not, why into *why.
     bool Answers(std::string* why);

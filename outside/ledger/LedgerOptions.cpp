@@ -45,9 +45,15 @@ constexpr cli::Program kProgram{
     "  issue ID.. issue the invoices on the tax card (SaveBill)\n"
     "  void ID..  mark the invoices voided in the ledger, then void them on the\n"
     "             tax card (InvalidBill)\n"
-    "  pending    show the invoices the tax card issued whose number is not yet\n"
-    "             in the ledger (the next issue of each writes it back)\n"
-    "  forget ID.. remove such a record once the invoice is settled by hand\n",
+    "  pending    show the invoices that may be on the tax card while the\n"
+    "             ledger does not hold their number: 'issued' ones (the next\n"
+    "             issue writes the card's number back) and 'unknown' ones (the\n"
+    "             card was asked and its answer was lost: look on the card)\n"
+    "  settle ID NUMBER TYPECODE\n"
+    "             the card holds the invoice: write its number and type code\n"
+    "             into the ledger and remove the record\n"
+    "  forget ID.. the card does not hold the invoice: remove the record, so\n"
+    "             that the next issue asks the card again\n",
     kOptions,
     "Each call prints its answer (True or False) and the bridge's message; when\n"
     "the tax card refused, a second line gives the card's own reason. An ID is a\n"
@@ -81,14 +87,30 @@ bool ParseId(const std::string& text, long* id) {
     return ec == std::errc() && stop == end && !text.empty();
 }
 
+// The card's invoice number as the ledger stores it: one to eight digits,
+// filled on the left with "0" to eight; empty when it is none.
+std::string SettledNumber(const std::string& text) {
+    if (text.empty() || text.size() > 8) return {};
+    for (char c : text)
+        if (c < '0' || c > '9') return {};
+    return std::string(8 - text.size(), '0') + text;
+}
+
+// A type code as the card prints it: one to ten ASCII letters or digits.
+bool IsTypeCode(const std::string& text) {
+    if (text.empty() || text.size() > 10) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string LedgerConnectionString(const std::string& ledger) {
     if (StartsWithIgnoringCase(ledger, "provider=")) return ledger;
     // The path made absolute, so that the ledger is named alike from every
-    // directory (the bridge keys its records of pending issues by the
-    // connection string), between double quotes, each quote inside doubled, so
-    // that a ';' in it cannot end the value.
+    // directory, between double quotes, each quote inside doubled, so that a
+    // ';' in it cannot end the value.
     std::error_code failed;
     std::string path = std::filesystem::absolute(ledger, failed).lexically_normal().string();
     if (failed) path = ledger;
@@ -142,6 +164,8 @@ std::optional<LedgerOptions> ParseOptions(int argc, char** argv, int* status) {
         options.command = Command::kVoid;
     else if (command == "pending")
         options.command = Command::kPending;
+    else if (command == "settle")
+        options.command = Command::kSettle;
     else if (command == "forget")
         options.command = Command::kForget;
     else
@@ -149,9 +173,22 @@ std::optional<LedgerOptions> ParseOptions(int argc, char** argv, int* status) {
 
     const bool takesIds = options.command == Command::kIssue || options.command == Command::kVoid ||
                           options.command == Command::kForget;
-    if (takesIds && words.size() == 1) return UsageError(command + " needs at least one invoice ID");
-    if (!takesIds && words.size() > 1) return UsageError(command + " takes no ID");
-    for (std::size_t i = 1; i < words.size(); ++i) {
+    std::size_t idWords = words.size();
+    if (options.command == Command::kSettle) {
+        if (words.size() != 4) return UsageError("settle needs ID NUMBER TYPECODE");
+        options.settleNumber = SettledNumber(words[2]);
+        if (options.settleNumber.empty())
+            return UsageError("not a tax-card invoice number (one to eight digits): " + words[2]);
+        if (!IsTypeCode(words[3]))
+            return UsageError("not a tax-card invoice type code (one to ten letters or digits): " + words[3]);
+        options.settleTypeCode = words[3];
+        idWords = 2;
+    } else if (takesIds && words.size() == 1) {
+        return UsageError(command + " needs at least one invoice ID");
+    } else if (!takesIds && words.size() > 1) {
+        return UsageError(command + " takes no ID");
+    }
+    for (std::size_t i = 1; i < idWords; ++i) {
         long id = 0;
         if (!ParseId(words[i], &id)) return UsageError("not an invoice ID (a 32-bit integer): " + words[i]);
         options.ids.push_back(id);

@@ -7,7 +7,7 @@
 
 namespace ledger {
 
-enum class Command { kInit, kList, kIssue, kVoid, kPending, kForget };
+enum class Command { kInit, kList, kIssue, kVoid, kPending, kSettle, kForget };
 
 struct LedgerOptions {
     Command command = Command::kList;
@@ -18,6 +18,8 @@ struct LedgerOptions {
     std::string addressPhone;     // the seller's address and telephone
     bool taxInclusive = false;    // bSalePrice
     std::string voider;           // the name a void writes into cinvalider
+    std::string settleNumber;     // settle: the card's invoice number, eight digits
+    std::string settleTypeCode;   // settle: the card's invoice type code
 };
 
 // The connection string for --ledger: an ADO connection string as it is (it

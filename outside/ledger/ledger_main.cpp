@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "InvoiceBridge.h"
 #include "LedgerDatabase.h"
 #include "LedgerOptions.h"
-#include "PendingIssues.h"
+#include "IssueRecords.h"
 
 namespace {
 
@@ -75,21 +76,83 @@ int List(ledger::LedgerDatabase& database) {
     return status;
 }
 
-// The records of issues whose number is not yet in the ledger.
+// A value the card answered, as an operator reads it.
+std::string Shown(const bridge::CardValue& value) {
+    switch (value.kind) {
+        case bridge::CardValue::Kind::Null:
+            return "Null";
+        case bridge::CardValue::Kind::Empty:
+            return "Empty";
+        case bridge::CardValue::Kind::Text:
+            break;
+    }
+    return Escaped(value.text);
+}
+
+// The user's records of issues cannot be read or changed.
+struct RecordsError {
+    LSTATUS status;
+};
+
+[[noreturn]] void RecordsFailed(LSTATUS status) { throw RecordsError{status}; }
+
+// The invoices that may be on the tax card while the ledger does not hold
+// their number.
 int Pending(const std::string& connection) {
-    for (const ledger::PendingIssue& issue : ledger::PendingIssues(connection)) {
-        std::string fields = issue.record;
-        for (char& c : fields)
-            if (c == '\t') c = ' ';
-        std::printf("pending %s: issued %s\n", issue.id.c_str(), fields.c_str());
+    const bridge::IssueRecords records(connection);
+    std::vector<bridge::IssueRecords::Entry> entries;
+    if (const LSTATUS status = records.All(&entries); status != ERROR_SUCCESS) RecordsFailed(status);
+    for (const bridge::IssueRecords::Entry& entry : entries) {
+        const std::string id = Escaped(entry.id);
+        if (!entry.record) {
+            std::printf("pending %s: unreadable record %s\n", id.c_str(), Escaped(entry.text).c_str());
+        } else if (!entry.record->answered) {
+            std::printf(
+                "pending %s: unknown (ledger code %s): the card was asked and its answer is lost; "
+                "look on the card, then settle or forget\n",
+                id.c_str(), Escaped(entry.record->ledgerCode).c_str());
+        } else {
+            std::printf("pending %s: issued %s %s (ledger code %s)\n", id.c_str(),
+                        Shown(entry.record->number).c_str(), Shown(entry.record->typeCode).c_str(),
+                        Escaped(entry.record->ledgerCode).c_str());
+        }
     }
     return kExitAllTrue;
 }
 
+// The card holds the invoice: its number into the ledger, then the record goes.
+int Settle(ledger::LedgerDatabase& database, const ledger::LedgerOptions& options) {
+    const long id = options.ids.front();
+    const bridge::IssueRecords records(options.connection);
+    std::optional<bridge::IssueRecord> record;
+    if (const LSTATUS status = records.Find(static_cast<std::int32_t>(id), &record); status != ERROR_SUCCESS)
+        RecordsFailed(status);
+    if (!record) {
+        std::printf("settle %ld: no record\n", id);
+        return kExitNotAllTrue;
+    }
+    if (!database.MarkIssued(id, options.settleNumber, options.settleTypeCode)) {
+        std::printf(
+            "settle %ld: the ledger has no such invoice or it is marked issued already; "
+            "the record stays\n",
+            id);
+        return kExitNotAllTrue;
+    }
+    if (const LSTATUS status = records.Remove(static_cast<std::int32_t>(id)); status != ERROR_SUCCESS)
+        RecordsFailed(status);
+    std::printf("settle %ld: issued %s %s written into the ledger, record removed\n", id,
+                options.settleTypeCode.c_str(), options.settleNumber.c_str());
+    return kExitAllTrue;
+}
+
 int Forget(const std::string& connection, const std::vector<long>& ids) {
+    const bridge::IssueRecords records(connection);
     bool allFound = true;
     for (long id : ids) {
-        const bool removed = ledger::ForgetPendingIssue(connection, id);
+        bool removed = false;
+        if (const LSTATUS status = records.Remove(static_cast<std::int32_t>(id), &removed);
+            status != ERROR_SUCCESS)
+            RecordsFailed(status);
         std::printf("forget %ld: %s\n", id, removed ? "removed" : "no record");
         allFound = allFound && removed;
     }
@@ -122,6 +185,7 @@ int Run(const ledger::LedgerOptions& options) {
         return kExitUnreachable;
     }
     if (options.command == ledger::Command::kList) return List(database);
+    if (options.command == ledger::Command::kSettle) return Settle(database, options);
 
     ledger::InvoiceBridge bridge(options);
     bool allTrue = true;
@@ -171,6 +235,10 @@ int main(int argc, char** argv) {
     }
     try {
         return Run(*options);
+    } catch (const RecordsError& error) {
+        std::fprintf(stderr, "corvane-ledger: the records of issues cannot be read or changed: %s\n",
+                     bridge::IssueRecords::Reason(error.status).c_str());
+        return kExitUnreachable;
     } catch (const _com_error& error) {
         std::fprintf(stderr, "corvane-ledger: %s\n", Describe(error).c_str());
         if (error.Error() == REGDB_E_CLASSNOTREG || error.Error() == CO_E_CLASSSTRING)

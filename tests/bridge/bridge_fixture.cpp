@@ -37,6 +37,7 @@ BridgeTest::BridgeTest() : scratch_("bridge"), ledger_(std::get<1>(GetParam())) 
 
 void BridgeTest::SetUp() {
     ::setenv("CORVANE_REGISTRY", scratch_.File("registry").c_str(), 1);
+    ::setenv("CORVANE_USER_REGISTRY", scratch_.File("user-registry").c_str(), 1);
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
     comReady_ = true;
     ASSERT_EQ(ServerModule(AdoModulePath()).Register(), S_OK);

@@ -88,6 +88,7 @@ protected:
     ComponentTest() : scratch_("bridge-component"), module_(BridgeModulePath(GetParam())) {}
     void SetUp() override {
         ::setenv("CORVANE_REGISTRY", scratch_.File("registry").c_str(), 1);
+        ::setenv("CORVANE_USER_REGISTRY", scratch_.File("user-registry").c_str(), 1);
         ASSERT_TRUE(module_.Loaded());
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
         comReady_ = true;

@@ -1,48 +1,60 @@
-// An invoice the tax card has issued is never issued again: when the
-// write-back into the ledger fails after the card's answer, the answer is kept
-// in the user's registry and the next SaveBill of the invoice writes it back
-// without calling the card.
-#include <winreg.h>
-
+// An invoice reaches the tax card at most once, whatever fails or dies on the
+// way: an intent is recorded before the card is asked, its answer before the
+// write-back, and the record goes once the ledger has committed. A call that
+// finds a record never asks the card again.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "IssueRecords.h"
 #include "bridge_fixture.h"
 
 namespace corvane::test {
 namespace {
 
 using ado::StatementKind;
+using bridge::CardValue;
+using bridge::IssueRecord;
+using Records = std::vector<std::pair<std::string, IssueRecord>>;
 
 const InvoiceMarks kUnissued{"SBV-0001", std::nullopt};
 const InvoiceMarks kIssued{"00012345", "1100041140"};
-constexpr const char* kPendingKey = "Software\\K470Corvane\\PendingIssues";
+const IssueRecord kIntent{false, "SBV-0001", {}, {}};
+const IssueRecord kAnswer{
+    true, "SBV-0001", {CardValue::Kind::Text, "12345"}, {CardValue::Kind::Text, "1100041140"}};
+const std::string kUnknown =
+    "此发票上次保存到金税的结果未知（金税卡上可能已经开具），请在金税卡上核对后处理，未再次保存到金税";
 
 class PendingIssueTest : public BridgeTest {
 protected:
-    // The records kept in the registry, of every ledger: "SBVID=record".
-    static std::vector<std::string> Records() {
-        std::vector<std::string> records;
-        HKEY all = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kPendingKey, 0, KEY_READ, &all) != ERROR_SUCCESS) return records;
-        char ledger[64];
-        for (DWORD i = 0; DWORD size = sizeof ledger; ++i) {
-            if (RegEnumKeyExA(all, i, ledger, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                break;
-            HKEY key = nullptr;
-            if (RegOpenKeyExA(all, ledger, 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
-            char name[64], data[256];
-            for (DWORD j = 0;; ++j) {
-                DWORD nameSize = sizeof name, dataSize = sizeof data;
-                if (RegEnumValueA(key, j, name, &nameSize, nullptr, nullptr, reinterpret_cast<BYTE*>(data),
-                                  &dataSize) != ERROR_SUCCESS)
-                    break;
-                if (std::string(name) != "Ledger") records.push_back(std::string(name) + "=" + data);
-            }
-            RegCloseKey(key);
+    void SetUp() override {
+        BridgeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ledger_.AddStandardInvoice(1001, {{"cSBVCode", "SBV-0001"}});
+    }
+
+    // The records of the test's ledger, as the bridge keeps them.
+    Records RecordsNow() const {
+        std::vector<bridge::IssueRecords::Entry> entries;
+        EXPECT_EQ(bridge::IssueRecords(ledger_.Database().ConnectionString()).All(&entries), ERROR_SUCCESS);
+        Records records;
+        for (const auto& entry : entries) {
+            EXPECT_TRUE(entry.record) << entry.text;
+            if (entry.record) records.emplace_back(entry.id, *entry.record);
         }
-        RegCloseKey(all);
         return records;
+    }
+
+    // From now on the user's registry can be read but not written, as when
+    // the process that writes it has died: its lock file is a directory.
+    void FreezeTheRecords(bool frozen) {
+        const std::string lock = scratch_.File("user-registry.lock");
+        std::filesystem::remove_all(lock);
+        if (frozen) std::filesystem::create_directory(lock);
     }
 
     void RefuseTheWriteBack(bool refuse) {
@@ -61,48 +73,116 @@ protected:
         }
     }
 
-    // The call that issued first, then the retry on a fresh connection: the
-    // card issues once, the ledger ends up with its number.
-    void ExpectTheRetryIssuesNothingNew(const Outcome& first, const std::string& fault) {
-        EXPECT_EQ(first.result, VARIANT_FALSE) << fault;
-        EXPECT_EQ(first.errMsg.rfind("金税:开票成功", 0), 0u) << fault << ": " << first.errMsg;
-        EXPECT_GT(first.errMsg.size(), std::string("金税:开票成功").size()) << fault;
-        EXPECT_EQ(ledger_.Marks(1001), kUnissued) << fault;
-        EXPECT_EQ(Records(), std::vector<std::string>{"1001=00012345\t1100041140\tSBV-0001"}) << fault;
-
+    // The retry on a fresh connection (cn_, unless another names the same
+    // ledger): the card is not asked again, the ledger gets the recorded number.
+    void ExpectTheRetryWritesTheAnswerBack(const std::string& fault, _ConnectionPtr connection = nullptr) {
+        EXPECT_EQ(RecordsNow(), (Records{{"1001", kAnswer}})) << fault;
         control_->ClearLog();
-        cn_ = ledger_.Connect();
+        cn_ = connection ? connection : ledger_.Connect();
         const Outcome retry = SaveBill(1001);
         EXPECT_EQ(retry.result, VARIANT_TRUE) << fault << ": " << retry.errMsg;
         EXPECT_EQ(retry.errMsg, "金税:开票成功") << fault;
-        EXPECT_TRUE(control_->Log().empty()) << fault << ": the card was called again";
+        EXPECT_TRUE(control_->Log().empty()) << fault << ": the card was asked again";
         EXPECT_EQ(ledger_.Marks(1001), kIssued) << fault;
-        EXPECT_TRUE(Records().empty()) << fault;
-    }
-
-    void SetUp() override {
-        BridgeTest::SetUp();
-        if (IsSkipped()) return;
-        ledger_.AddStandardInvoice(1001, {{"cSBVCode", "SBV-0001"}});
+        EXPECT_TRUE(RecordsNow().empty()) << fault;
     }
 };
+
+// Without a record the card is never asked: the call fails first, saying why.
+TEST_P(PendingIssueTest, AnUnwritableRecordFailsBeforeTheCard) {
+    FreezeTheRecords(true);
+    const Outcome outcome = SaveBill(1001, u"调用前");
+    EXPECT_EQ(outcome.result, VARIANT_FALSE);
+    EXPECT_EQ(outcome.errMsg.rfind("无法写入开票记录（The registry file could not be read or written: " +
+                                       scratch_.File("user-registry") + "），未保存到金税",
+                                   0),
+              0u)
+        << outcome.errMsg;
+    EXPECT_EQ(std::count(control_->Log().begin(), control_->Log().end(), "Invoice()"), 0);
+    EXPECT_EQ(ledger_.Marks(1001), kUnissued);
+    EXPECT_TRUE(RecordsNow().empty());
+
+    FreezeTheRecords(false);
+    cn_ = ledger_.Connect();
+    EXPECT_EQ(SaveBill(1001).result, VARIANT_TRUE);
+    EXPECT_EQ(ledger_.Marks(1001), kIssued);
+}
+
+// The card was asked and its answer is lost: the intent stays, the retry asks
+// nobody and says the outcome is unknown; once the ledger holds the number
+// (settled by hand), the record goes.
+TEST_P(PendingIssueTest, ALostAnswerIsUnknownUntilSettled) {
+    struct Fault {
+        const char* name;
+        std::function<void(RecordingTaxCard&)> arm;
+        int failingExecute;  // the n-th Execute fails too (0: none)
+    };
+    const std::vector<Fault> faults = {
+        {"Invoice fails", [](RecordingTaxCard& card) { card.FailOn("Invoice"); }, 0},
+        {"RetCode unreadable", [](RecordingTaxCard& card) { card.FailOn("RetCode"); }, 0},
+        {"InfoNumber unreadable", [](RecordingTaxCard& card) { card.FailOn("InfoNumber"); }, 0},
+        // The process dies once the card has answered: nothing it does after
+        // that lasts, neither the record of the answer nor the write-back.
+        {"killed after the answer",
+         [this](RecordingTaxCard& card) { card.OnCall("InfoNumber", [this] { FreezeTheRecords(true); }); },
+         2},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        taxCard_ = RecordingTaxCard::Create(&control_);
+        ASSERT_EQ(bridge_->putref_m_ObjTaxCardX(taxCard_), S_OK);
+        fault.arm(*control_);
+        Outcome first;
+        {
+            StatementRecorder statements;
+            if (fault.failingExecute) statements.FailOn(StatementKind::Execute, fault.failingExecute);
+            first = SaveBill(1001);
+        }
+        FreezeTheRecords(false);
+        EXPECT_EQ(first.result, VARIANT_FALSE);
+        EXPECT_EQ(RecordsNow(), (Records{{"1001", kIntent}}));
+
+        taxCard_ = RecordingTaxCard::Create(&control_);
+        ASSERT_EQ(bridge_->putref_m_ObjTaxCardX(taxCard_), S_OK);
+        cn_ = ledger_.Connect();
+        const Outcome retry = SaveBill(1001);
+        EXPECT_EQ(retry.result, VARIANT_FALSE);
+        EXPECT_EQ(retry.errMsg, kUnknown);
+        EXPECT_TRUE(control_->Log().empty()) << "the card was asked again";
+        EXPECT_EQ(ledger_.Marks(1001), kUnissued);
+
+        // Found on the card and written into the ledger by hand.
+        ledger_.Run(
+            "update salebillvouch set cSBVCode = '00012345', cInfoTypeCode = '1100041140' where "
+            "SBVID = 1001");
+        const Outcome settled = SaveBill(1001);
+        EXPECT_EQ(settled.result, VARIANT_FALSE);
+        EXPECT_EQ(settled.errMsg.rfind("找不到需要保存的发票", 0), 0u) << settled.errMsg;
+        EXPECT_TRUE(RecordsNow().empty());
+        EXPECT_TRUE(control_->Log().empty());
+        ledger_.Run(
+            "update salebillvouch set cSBVCode = 'SBV-0001', cInfoTypeCode = NULL where SBVID = 1001");
+    }
+}
 
 TEST_P(PendingIssueTest, TheLedgerRefusingTheWriteBack) {
     RefuseTheWriteBack(true);
     const Outcome first = SaveBill(1001);
+    EXPECT_EQ(first.result, VARIANT_FALSE);
+    EXPECT_EQ(first.errMsg.rfind("金税:开票成功", 0), 0u) << first.errMsg;
     EXPECT_NE(first.errMsg.find("the ledger refuses the write"), std::string::npos) << first.errMsg;
+    EXPECT_EQ(ledger_.Marks(1001), kUnissued);
     RefuseTheWriteBack(false);
-    ExpectTheRetryIssuesNothingNew(first, "write refused");
+    ExpectTheRetryWritesTheAnswerBack("write refused");
 }
 
 TEST_P(PendingIssueTest, TheCommitFailing) {
-    Outcome first;
     {
         StatementRecorder statements;
         statements.FailOn(StatementKind::CommitTrans);
-        first = SaveBill(1001);
+        EXPECT_EQ(SaveBill(1001).result, VARIANT_FALSE);
     }
-    ExpectTheRetryIssuesNothingNew(first, "commit failed");
+    ExpectTheRetryWritesTheAnswerBack("commit failed");
 }
 
 TEST_P(PendingIssueTest, TheConnectionDroppedBeforeTheWriteBack) {
@@ -110,7 +190,6 @@ TEST_P(PendingIssueTest, TheConnectionDroppedBeforeTheWriteBack) {
     _RecordsetPtr pid = cn_->Execute("select pg_backend_pid() as pid", nullptr, adCmdText);
     const std::string backend = _bstr_t(pid->GetFields()->GetItem("pid")->GetValue()).utf8();
     pid = nullptr;
-    Outcome first;
     {
         // The backend is ended just before the write-back reaches it.
         bool ended = false;
@@ -121,10 +200,125 @@ TEST_P(PendingIssueTest, TheConnectionDroppedBeforeTheWriteBack) {
             ended = true;
             ledger_.Run("select pg_terminate_backend(" + backend + ", 10000)");
         });
-        first = SaveBill(1001);
+        EXPECT_EQ(SaveBill(1001).result, VARIANT_FALSE);
         EXPECT_TRUE(ended);
     }
-    ExpectTheRetryIssuesNothingNew(first, "connection dropped");
+    ExpectTheRetryWritesTheAnswerBack("connection dropped");
+}
+
+// Dying between the commit and the record's removal: the next call finds the
+// number in the ledger and removes the record, asking nobody.
+TEST_P(PendingIssueTest, ARecordLeftAfterTheCommitIsRemovedByTheNextCall) {
+    {
+        ado::ScopedStatementHook freeze([this](StatementKind kind, std::string_view) {
+            if (kind == StatementKind::CommitTrans) FreezeTheRecords(true);
+        });
+        EXPECT_EQ(SaveBill(1001).result, VARIANT_TRUE);
+    }
+    FreezeTheRecords(false);
+    EXPECT_EQ(RecordsNow(), (Records{{"1001", kAnswer}}));
+    control_->ClearLog();
+    const Outcome again = SaveBill(1001);
+    EXPECT_EQ(again.errMsg.rfind("找不到需要保存的发票", 0), 0u) << again.errMsg;
+    EXPECT_TRUE(control_->Log().empty());
+    EXPECT_TRUE(RecordsNow().empty());
+    EXPECT_EQ(ledger_.Marks(1001), kIssued);
+}
+
+// The card issued, but answered what the ledger cannot take: the answer is
+// kept as it came, and the retry reports it instead of issuing again.
+TEST_P(PendingIssueTest, AnAnswerTheLedgerCannotTakeIsKept) {
+    struct Case {
+        _variant_t number, typeCode;
+        CardValue recordedNumber, recordedTypeCode;
+        std::string failure, shown;
+    };
+    _variant_t null;
+    null.vt = VT_NULL;
+    const std::vector<Case> cases = {
+        {_variant_t(123456789L),
+         _variant_t(u"1100041140"),
+         {CardValue::Kind::Text, "123456789"},
+         {CardValue::Kind::Text, "1100041140"},
+         "The tax card's invoice number 123456789 is not a number of at most eight digits",
+         "号码123456789，类别代码1100041140"},
+        {_variant_t(12345L),
+         null,
+         {CardValue::Kind::Text, "12345"},
+         {CardValue::Kind::Null, {}},
+         "Invalid use of Null: InfoTypeCode",
+         "号码12345，类别代码Null"},
+        {_variant_t(12345L),
+         _variant_t(u""),
+         {CardValue::Kind::Text, "12345"},
+         {CardValue::Kind::Text, ""},
+         "The tax card answered an empty invoice type code",
+         "号码12345，类别代码"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        control_->SetInfoNumber(c.number);
+        control_->SetInfoTypeCode(c.typeCode);
+        const Outcome first = SaveBill(1001);
+        EXPECT_EQ(first.result, VARIANT_FALSE);
+        EXPECT_EQ(first.errMsg, "金税:开票成功" + c.failure);
+        EXPECT_EQ(RecordsNow(),
+                  (Records{{"1001", IssueRecord{true, "SBV-0001", c.recordedNumber, c.recordedTypeCode}}}));
+        control_->ClearLog();
+        const Outcome retry = SaveBill(1001);
+        EXPECT_EQ(retry.result, VARIANT_FALSE);
+        EXPECT_EQ(retry.errMsg,
+                  "金税:此发票已开具（" + c.shown + "），但号码或类别代码无法写入单据，未写回，请核对后处理");
+        EXPECT_TRUE(control_->Log().empty());
+        EXPECT_EQ(ledger_.Marks(1001), kUnissued);
+        ASSERT_EQ(bridge::IssueRecords(ledger_.Database().ConnectionString()).Remove(1001), ERROR_SUCCESS);
+    }
+}
+
+// A card that refuses leaves no record: the next call asks it again.
+TEST_P(PendingIssueTest, ARefusalLeavesNoRecord) {
+    control_->SetRetCode(_variant_t(static_cast<SHORT>(4005)));
+    EXPECT_EQ(SaveBill(1001).result, VARIANT_FALSE);
+    EXPECT_TRUE(RecordsNow().empty());
+    control_->SetRetCode(_variant_t(static_cast<SHORT>(4011)));
+    EXPECT_EQ(SaveBill(1001).result, VARIANT_TRUE);
+}
+
+// The same ledger, named another way, finds its records: a SQLite file through
+// a linked directory, PostgreSQL keywords in another order and with a
+// password, which is stored nowhere. The user's registry stays 0600.
+TEST_P(PendingIssueTest, OneLedgerUnderTwoNames) {
+    std::string other;
+    const std::string named = ledger_.Database().ConnectionString();
+    if (provider() == Provider::SQLite) {
+        const std::string file = named.substr(named.find("Data Source=") + 12);
+        const std::filesystem::path directory = std::filesystem::path(file).parent_path();
+        const std::string link = scratch_.File("linked");
+        std::filesystem::create_directory_symlink(directory, link);
+        other = "Data Source=" + link + "/./" + std::filesystem::path(file).filename().string();
+    } else {
+        // The keywords in the reverse order, each once (the last of each, as
+        // the client library takes it).
+        std::map<std::string, std::string> keywords;
+        std::istringstream words(named.substr(named.find(';') + 1));
+        for (std::string word; words >> word;) keywords[word.substr(0, word.find('='))] = word;
+        other = "Provider=PostgreSQL; password=geheim";
+        for (auto it = keywords.rbegin(); it != keywords.rend(); ++it) other += " " + it->second;
+    }
+    RefuseTheWriteBack(true);
+    cn_ = nullptr;
+    _ConnectionPtr otherConnection;
+    ASSERT_EQ(otherConnection.CreateInstance(__uuidof(Connection)), S_OK);
+    otherConnection->Open(_bstr_t(other), "", "", adConnectUnspecified);
+    cn_ = otherConnection;
+    EXPECT_EQ(SaveBill(1001).result, VARIANT_FALSE);
+    RefuseTheWriteBack(false);
+
+    const std::string userRegistry = ScratchDir::Read(scratch_.File("user-registry"));
+    EXPECT_EQ(userRegistry.find("geheim"), std::string::npos) << userRegistry;
+    EXPECT_EQ(std::filesystem::status(scratch_.File("user-registry")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ExpectTheRetryWritesTheAnswerBack(other);
 }
 
 // A ledger that cannot be written at all fails at the claim, before the card.
@@ -144,11 +338,10 @@ TEST_P(PendingIssueTest, AnUnwritableLedgerFailsBeforeTheCard) {
     EXPECT_EQ(outcome.errMsg.rfind("调用前", 0), 0u);
     EXPECT_NE(outcome.errMsg.find("read-only ledger"), std::string::npos) << outcome.errMsg;
     EXPECT_TRUE(control_->Log().empty());
-    EXPECT_TRUE(Records().empty());
+    EXPECT_TRUE(RecordsNow().empty());
 }
 
-// The record answers only for the invoice it was made for; and once the
-// write-back is found committed after all, it goes.
+// A recorded answer is written back only into the invoice it was made for.
 TEST_P(PendingIssueTest, ARecordIsCheckedAgainstTheLedger) {
     {
         StatementRecorder statements;
@@ -158,21 +351,11 @@ TEST_P(PendingIssueTest, ARecordIsCheckedAgainstTheLedger) {
     // The invoice's own code changed since: nothing is written, nothing issued.
     ledger_.Run("update salebillvouch set cSBVCode = 'SBV-0002' where SBVID = 1001");
     control_->ClearLog();
-    Outcome outcome = SaveBill(1001);
+    const Outcome outcome = SaveBill(1001);
     EXPECT_EQ(outcome.result, VARIANT_FALSE);
     EXPECT_EQ(outcome.errMsg, "金税:此发票已开具（号码00012345），但单据号已改变，未写回，请核对后处理");
     EXPECT_TRUE(control_->Log().empty());
-    EXPECT_EQ(Records().size(), 1u);
-
-    // The ledger holds the card's number already (the commit had succeeded
-    // when its answer was lost): the invoice is not found, the record goes.
-    ledger_.Run(
-        "update salebillvouch set cSBVCode = '00012345', cInfoTypeCode = '1100041140' where SBVID = 1001");
-    outcome = SaveBill(1001);
-    EXPECT_EQ(outcome.result, VARIANT_FALSE);
-    EXPECT_EQ(outcome.errMsg.rfind("找不到需要保存的发票", 0), 0u) << outcome.errMsg;
-    EXPECT_TRUE(Records().empty());
-    EXPECT_TRUE(control_->Log().empty());
+    EXPECT_EQ(RecordsNow().size(), 1u);
 }
 
 CORVANE_BRIDGE_INSTANTIATE(PendingIssueTest, CORVANE_BOTH_EDITIONS);

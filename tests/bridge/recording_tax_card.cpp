@@ -193,6 +193,7 @@ STDMETHODIMP RecordingTaxCard::Invoke(DISPID dispIdMember, REFIID, LCID, WORD wF
         } else {
             return DISP_E_MEMBERNOTFOUND;
         }
+        if (const auto action = actions_.find(name); action != actions_.end()) action->second();
         if (failing_.count(name)) return Raise(pExcepInfo, E_FAIL, FailureDescription(name));
         if (pVarResult) {
             VariantInit(pVarResult);

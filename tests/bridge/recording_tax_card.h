@@ -14,6 +14,8 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +38,11 @@ public:
     void FailOn(const std::string& member) { failing_.insert(member); }
     // VT_NULL put into a member that needs text fails, as on the real control.
     void RefuseNull(bool refuse) { refuseNull_ = refuse; }
+    // Runs action when the member is called, after logging the call and
+    // before answering it.
+    void OnCall(const std::string& member, std::function<void()> action) {
+        actions_[member] = std::move(action);
+    }
     static std::string FailureDescription(const std::string& member) {
         return "TaxCardX: " + member + " failed";
     }
@@ -71,6 +78,7 @@ private:
     _variant_t infoNumber_;
     _variant_t infoTypeCode_;
     std::set<std::string> failing_;
+    std::map<std::string, std::function<void()>> actions_;
     bool refuseNull_ = false;
 };
 

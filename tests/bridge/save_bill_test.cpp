@@ -3,6 +3,7 @@
 // table, the return codes, the value treatments, and any single step failing.
 #include <algorithm>
 
+#include "IssueRecords.h"
 #include "bridge_fixture.h"
 
 namespace corvane::test {
@@ -144,14 +145,28 @@ TEST_P(SaveBillTest, AnInvoiceNotReadyToIssueIsNotFound) {
     ledger_.AddStandardInvoice(2, {{"cinvalider", "张主管"}});                   // voided in the ledger
     ledger_.AddStandardInvoice(3, {{"cCusCode", "C999"}});                       // no customer row
     ledger_.AddStandardInvoice(4, {{"cinvalider", ""}, {"cInfoTypeCode", ""}});  // ready: empty texts
-    for (LONG id : {1, 2, 3, 404}) {
+    // The same answer for each; the trace tells why.
+    const std::string trace = scratch_.File("trace.log");
+    ::setenv("CORVANE_TRACE", trace.c_str(), 1);
+    const std::vector<std::pair<LONG, std::string>> reasons = {
+        {1, "it is issued already, 1100041140 XS0001"},
+        {2, "it is voided in the ledger by 张主管"},
+        {3, "its customer has no row in Customer"},
+        {404, "the ledger has no such invoice"},
+    };
+    for (const auto& [id, reason] : reasons) {
         StatementRecorder statements;
         const Outcome outcome = SaveBill(id, u"调用前");
         EXPECT_EQ(outcome.result, VARIANT_FALSE) << id;
         EXPECT_EQ(outcome.errMsg, kNotFound) << id;
-        EXPECT_EQ(statements.Log().size(), 4u) << id;  // begin, the claim, the header query, rollback
+        // Begin, the claim, the header query, what the row holds, rollback.
+        EXPECT_EQ(statements.Log().size(), 5u) << id;
         EXPECT_EQ(statements.Log().back(), "RollbackTrans") << id;
+        const std::string line =
+            "clsCorvane: SaveBill " + std::to_string(id) + ": not found: " + reason + "\n";
+        EXPECT_NE(ScratchDir::Read(trace).find(line), std::string::npos) << line << ScratchDir::Read(trace);
     }
+    ::unsetenv("CORVANE_TRACE");
     EXPECT_TRUE(control_->Log().empty());
     EXPECT_EQ(SaveBill(4).result, VARIANT_TRUE);
 }
@@ -428,6 +443,9 @@ TEST_P(SaveBillTest, AnySingleStepFailingLeavesTheLedgerUnchanged) {
         EXPECT_EQ(ledger_.Marks(1001), kUnissued) << member;
         ASSERT_EQ(bridge_->putref_m_ObjTaxCardX(taxCard_), S_OK);
         EXPECT_EQ(control->References(), 1u) << member;
+        // From Invoice on the card may hold the invoice, and its record stays
+        // (pending_issue_test.cpp); the next case starts without it.
+        ASSERT_EQ(bridge::IssueRecords(ledger_.Database().ConnectionString()).Remove(1001), ERROR_SUCCESS);
     }
 
     const struct {

@@ -38,6 +38,7 @@ JobStage::JobStage(const std::string& tag) : dir_(tag) {
         {"LSAN_OPTIONS",
          WithOption("LSAN_OPTIONS", "suppressions=" + suppressions + ":print_suppressions=0")},
         {"CORVANE_REGISTRY", Registry()},
+        {"CORVANE_USER_REGISTRY", UserRegistry()},
         {"CORVANE_TAXCARD_DB", TaxCardBook()},
         {"CORVANE_TAXCARD_DATE", kCardDate},
         {"CORVANE_TAXCARD_CREATE", "1"},
@@ -53,6 +54,11 @@ JobStage::JobStage(const std::string& tag) : dir_(tag) {
          BuildDir() + "/outside" +
              (libraryPath != nullptr && *libraryPath ? std::string(":") + libraryPath : "")},
     };
+}
+
+void JobStage::UseRegistries() const {
+    SetEnv("CORVANE_REGISTRY", Registry());
+    SetEnv("CORVANE_USER_REGISTRY", UserRegistry());
 }
 
 std::vector<ProgramRun> JobStage::RegisterServers(const std::string& bridge) const {

@@ -22,6 +22,9 @@ public:
 
     const ScratchDir& dir() const { return dir_; }
     std::string Registry() const { return dir_.File("registry"); }
+    std::string UserRegistry() const { return dir_.File("user-registry"); }
+    // This process reads the registries the programs read.
+    void UseRegistries() const;
     std::string TaxCardBook() const { return dir_.File("card/taxcard.db"); }
     std::string DeclarationDir() const { return dir_.File("declarations"); }
 

@@ -45,7 +45,7 @@ protected:
     // Runs statements on the ledger through a connection of the test's own.
     void RunOnLedger(const std::string& statements) {
         if (!comReady_) {
-            ::setenv("CORVANE_REGISTRY", stage_.Registry().c_str(), 1);
+            stage_.UseRegistries();
             ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
             comReady_ = true;
         }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "IssueRecords.h"
 #include "job_stage.h"
 #include "scratch_dir.h"
 #include "test_env.h"
@@ -35,6 +36,8 @@ TEST_F(LedgerProgramTest, HelpAndUsageErrors) {
     ProgramRun run = stage_.Program("corvane-ledger", {"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("usage: corvane-ledger [OPTIONS] COMMAND [ID...]\n", 0), 0u) << run.out;
+    for (const char* command : {"  pending ", "  settle ID NUMBER TYPECODE\n", "  forget ID"})
+        EXPECT_NE(run.out.find(command), std::string::npos) << command;
 
     const std::vector<std::vector<std::string>> mistakes = {
         {},                             // no command
@@ -117,38 +120,56 @@ TEST_F(LedgerProgramTest, SellerDataAndTaxInclusivePricesReachTheBridge) {
     EXPECT_EQ(Ledger({"issue", "1001"}).out, "issue 1001: True 金税:开票成功\n");
 }
 
-// What an operator sees of a write-back left pending, and how one is removed.
-TEST_F(LedgerProgramTest, PendingIssuesAreShownAndForgotten) {
+// What an operator sees of the invoices that may be on the card without the
+// ledger knowing their number, and how each is settled.
+TEST_F(LedgerProgramTest, PendingIssuesAreShownSettledAndForgotten) {
     for (const ProgramRun& failed : stage_.RegisterServers()) ADD_FAILURE() << failed.Both();
     ASSERT_EQ(Ledger({"init"}).status, 0);
     EXPECT_EQ(Ledger({"pending"}).out, "");
 
-    // Records as the bridge leaves them when a write-back failed: 1001 of
-    // this ledger (named by its absolute path), 1002 of another one.
-    ::setenv("CORVANE_REGISTRY", stage_.Registry().c_str(), 1);
-    const auto record = [](const std::string& key, const std::string& ledger, const char* id,
-                           const std::string& value) {
-        HKEY handle = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, ("Software\\K470Corvane\\PendingIssues\\" + key).c_str(),
-                                  0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr),
-                  ERROR_SUCCESS);
-        for (const auto& [name, text] : {std::pair<const char*, std::string>{"Ledger", ledger}, {id, value}})
-            EXPECT_EQ(RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                     static_cast<DWORD>(text.size() + 1)),
-                      ERROR_SUCCESS);
-        RegCloseKey(handle);
-    };
-    record("0000000000000001", "Provider=SQLite;Data Source=\"" + ledger_ + "\"", "1001",
-           "00000042\t1100241140\tXS-1001");
-    record("0000000000000002", "Provider=SQLite;Data Source=\"/elsewhere.db\"", "1002", "00000043\tx\ty");
+    // Records as the bridge leaves them: 1001's outcome unknown, 1002 issued
+    // with a number the ledger could not take, and 1003 of another ledger.
+    stage_.UseRegistries();
+    using bridge::CardValue;
+    const bridge::IssueRecords records("Provider=SQLite;Data Source=" + ledger_);
+    ASSERT_EQ(records.Write(1001, {false, "XS\x1b[2J", {}, {}}), ERROR_SUCCESS);
+    ASSERT_EQ(records.Write(
+                  1002, {true, "XS-1002", {CardValue::Kind::Text, "123456789"}, {CardValue::Kind::Null, {}}}),
+              ERROR_SUCCESS);
+    ASSERT_EQ(bridge::IssueRecords("Data Source=" + stage_.dir().File("other.db")).Write(1003, {}),
+              ERROR_SUCCESS);
 
     ProgramRun run = Ledger({"pending"});
     EXPECT_EQ(run.status, 0) << run.Both();
-    EXPECT_EQ(run.out, "pending 1001: issued 00000042 1100241140 XS-1001\n");
-    run = Ledger({"forget", "1001", "1002"});
+    EXPECT_EQ(run.out,
+              "pending 1001: unknown (ledger code XS\\x1B[2J): the card was asked and its answer is lost; "
+              "look on the card, then settle or forget\n"
+              "pending 1002: issued 123456789 Null (ledger code XS-1002)\n");
+    EXPECT_EQ(
+        Ledger({"issue", "1001"}).out,
+        "issue 1001: False "
+        "此发票上次保存到金税的结果未知（金税卡上可能已经开具），请在金税卡上核对后处理，未再次保存到金税\n");
+
+    // Found on the card: its number goes into the ledger, the record goes.
+    for (const std::vector<std::string>& mistake :
+         {std::vector<std::string>{"settle", "1001", "123456789", "1100241140"},
+          {"settle", "1001", "42", "11002'1140"},
+          {"settle", "1001", "42"}})
+        EXPECT_EQ(Ledger(mistake).status, 2) << mistake[2];
+    run = Ledger({"settle", "1001", "42", "1100241140"});
+    EXPECT_EQ(run.status, 0) << run.Both();
+    EXPECT_EQ(run.out, "settle 1001: issued 1100241140 00000042 written into the ledger, record removed\n");
+    EXPECT_NE(Ledger({"list"}).out.find("issued 1100241140 00000042"), std::string::npos);
+    run = Ledger({"settle", "1001", "42", "1100241140"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "forget 1001: removed\nforget 1002: no record\n");
+    EXPECT_EQ(run.out, "settle 1001: no record\n");
+
+    // Not on the card: the record goes, the next issue asks the card again.
+    run = Ledger({"forget", "1002", "1003"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "forget 1002: removed\nforget 1003: no record\n");
     EXPECT_EQ(Ledger({"pending"}).out, "");
+    EXPECT_EQ(Ledger({"issue", "1002"}).out, "issue 1002: True 金税:开票成功\n");
 }
 
 TEST_F(LedgerProgramTest, VoidMarksTheLedgerBeforeTheCardIsAsked) {
@@ -182,7 +203,7 @@ TEST_F(LedgerProgramTest, ListEscapesControlCharactersAndReportsABadIdOnItsRowOn
     {
         // Behind the program's back: a customer's name that would clear the
         // screen, and an invoice id beyond 32 bits.
-        ::setenv("CORVANE_REGISTRY", stage_.Registry().c_str(), 1);
+        stage_.UseRegistries();
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
         {
             _ConnectionPtr cn;
@@ -233,6 +254,9 @@ TEST_F(LedgerProgramTest, TheTraceSaysWhyWithoutChangingAnAnswer) {
     ProgramRun run = Ledger({"issue", "1004"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Lines(run.out).at(0), "issue 1004: False 金税:开票金额不正确");
+    // Not found, for a reason the trace tells: issued already, or no such invoice.
+    run = Ledger({"issue", "1001", "1001", "999"});
+    EXPECT_EQ(run.status, 1);
     run = stage_.Declare("ChangJinTaxFile", {stage_.dir().File("missing/purchase.txt"),
                                              SourceDir() + "/samples/purchase-list.txt", "0"});
     EXPECT_EQ(run.status, 1) << run.Both();
@@ -243,12 +267,16 @@ TEST_F(LedgerProgramTest, TheTraceSaysWhyWithoutChangingAnAnswer) {
              std::string("TaxCardX: Invoice answered RetCode 4005: 第1行："),
              std::string("clsCorvane: the tax card's RetCode is 4005\n"),
              std::string("clsCorvane: SaveBill 1004: False 金税:开票金额不正确\n"),
+             std::string("clsCorvane: SaveBill 1001: not found: it is issued already, 1100241140 00000001\n"),
+             std::string("clsCorvane: SaveBill 999: not found: the ledger has no such invoice\n"),
              "Corvane: cannot write the declaration \"" + stage_.dir().File("missing/purchase.txt") + "\"\n",
              std::string("Corvane: ChangJinTaxFile(\""),
          }) {
         EXPECT_NE(written.find(line), std::string::npos) << line << " not in\n" << written;
     }
-    EXPECT_EQ(Lines(written).size(), 5u) << written;
+    // Each call's lines (the card's answer and number, the bridge's outcome),
+    // the two reasons not found, and the export's two lines.
+    EXPECT_EQ(Lines(written).size(), 13u) << written;
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ protected:
     void SetUp() override {
         CORVANE_REQUIRE_DATABASE(database_);
         // The test reads the ledger through the same registry as the programs.
-        ::setenv("CORVANE_REGISTRY", stage_.Registry().c_str(), 1);
+        stage_.UseRegistries();
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
         comReady_ = true;
     }

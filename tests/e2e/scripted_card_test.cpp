@@ -49,7 +49,7 @@ protected:
 
     // Scripts the outcomes, runs verb on the ids and compares what is printed.
     void Drive(const std::string& verb, const std::vector<std::string>& ids,
-               const std::vector<Outcome>& outcomes) {
+               const std::vector<Outcome>& outcomes, int status = 1) {
         std::string script = "# " + verb + ", " + GetParam().name + "\n";
         std::vector<std::string> expected;
         for (const Outcome& outcome : outcomes) {
@@ -62,7 +62,7 @@ protected:
         std::vector<std::string> args{verb};
         args.insert(args.end(), ids.begin(), ids.end());
         const ProgramRun run = Ledger(args);
-        EXPECT_EQ(run.status, 1) << run.Both();
+        EXPECT_EQ(run.status, status) << run.Both();
         const std::vector<std::string> lines = Lines(run.out);
         for (std::size_t i = 0; i < std::max(lines.size(), expected.size()); ++i) {
             EXPECT_EQ(i < lines.size() ? lines[i] : "(missing)", i < expected.size() ? expected[i] : "(none)")
@@ -91,22 +91,6 @@ TEST_P(ScriptedCardTest, EveryAnswerOfIssuingAndVoidingReachesTheLedger) {
         {"Invoice 4013", Refused(issue, "金税:所开发票已作废", "Invoice 4013"), {}},
         {"Invoice 4099", Refused(issue, "金税:未知错误", "Invoice 4099"), {noMessage}},
         {"Invoice -1", Refused(issue, "金税:未知错误", "Invoice -1"), {noMessage}},
-        // Issued, but with a number or type code the ledger cannot keep: the
-        // ledger is rolled back and the invoice stays ready.
-        {"Invoice 4011 InfoNumber=123456789 InfoTypeCode=1100241140",
-         Refused(
-             issue,
-             "金税:开票成功The tax card's invoice number 123456789 is not a number of at most eight digits",
-             "Invoice 4011 InfoNumber=123456789 InfoTypeCode=1100241140"),
-         {}},
-        {"Invoice 4011 InfoNumber=null InfoTypeCode=1100241140",
-         Refused(issue, "金税:开票成功Type mismatch", "Invoice 4011 InfoNumber=null InfoTypeCode=1100241140"),
-         {}},
-        {"Invoice 4011 InfoNumber=12345 InfoTypeCode=null",
-         Refused(issue, "金税:开票成功Invalid use of Null: InfoTypeCode",
-                 "Invoice 4011 InfoNumber=12345 InfoTypeCode=null"),
-         {}},
-        {"Invoice error 0x80004005 金税卡没有响应", {"issue 1001: False 金税卡没有响应"}, {}},
         // Issued: the ledger keeps eight digits and the first ten characters
         // of the type code, a quote in it included.
         {"Invoice 4011 InfoNumber=12345 InfoTypeCode=110024114099", {"issue 1001: True 金税:开票成功"}, {}},
@@ -114,7 +98,53 @@ TEST_P(ScriptedCardTest, EveryAnswerOfIssuingAndVoidingReachesTheLedger) {
     };
     std::vector<std::string> ids(issuing.size() - 1, "1001");
     ids.push_back("1002");
-    Drive("issue", ids, issuing);
+    Drive("issue", {ids.begin(), ids.end() - 2}, {issuing.begin(), issuing.end() - 2});
+
+    // Issued, but with a number or type code the ledger cannot keep, or with
+    // an answer that never came: the ledger is rolled back, the invoice stays
+    // ready, and the card is not asked again (no script line is taken) until
+    // an operator has looked at the card and forgotten the record.
+    const std::string unusable = "），但号码或类别代码无法写入单据，未写回，请核对后处理";
+    const struct {
+        Outcome first;
+        std::string retry, pending;
+    } kept[] = {
+        {{"Invoice 4011 InfoNumber=123456789 InfoTypeCode=1100241140",
+          Refused(
+              issue,
+              "金税:开票成功The tax card's invoice number 123456789 is not a number of at most eight digits",
+              "Invoice 4011 InfoNumber=123456789 InfoTypeCode=1100241140"),
+          {}},
+         "issue 1001: False 金税:此发票已开具（号码123456789，类别代码1100241140" + unusable,
+         "pending 1001: issued 123456789 1100241140 (ledger code "},
+        {{"Invoice 4011 InfoNumber=null InfoTypeCode=1100241140",
+          Refused(issue, "金税:开票成功Type mismatch",
+                  "Invoice 4011 InfoNumber=null InfoTypeCode=1100241140"),
+          {}},
+         "issue 1001: False 金税:此发票已开具（号码Null，类别代码1100241140" + unusable,
+         "pending 1001: issued Null 1100241140 (ledger code "},
+        {{"Invoice 4011 InfoNumber=12345 InfoTypeCode=null",
+          Refused(issue, "金税:开票成功Invalid use of Null: InfoTypeCode",
+                  "Invoice 4011 InfoNumber=12345 InfoTypeCode=null"),
+          {}},
+         "issue 1001: False 金税:此发票已开具（号码12345，类别代码Null" + unusable,
+         "pending 1001: issued 12345 Null (ledger code "},
+        {{"Invoice error 0x80004005 金税卡没有响应", {"issue 1001: False 金税卡没有响应"}, {}},
+         "issue 1001: False "
+         "此发票上次保存到金税的结果未知（金税卡上可能已经开具），请在金税卡上核对后处理，未再次保存到金税",
+         "pending 1001: unknown (ledger code "},
+    };
+    for (const auto& k : kept) {
+        SCOPED_TRACE(k.first.script);
+        Drive("issue", {"1001"}, {k.first});
+        ProgramRun run = Ledger({"issue", "1001"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, k.retry + "\n");
+        run = Ledger({"pending"});
+        EXPECT_EQ(run.out.rfind(k.pending, 0), 0u) << run.out;
+        EXPECT_EQ(Ledger({"forget", "1001"}).out, "forget 1001: removed\n");
+    }
+    Drive("issue", {ids.end() - 2, ids.end()}, {issuing.end() - 2, issuing.end()}, 0);
 
     const ProgramRun list = Ledger({"list"});
     EXPECT_NE(list.out.find("issued 1100241140 00012345"), std::string::npos) << list.out;

@@ -87,8 +87,10 @@ int ResolveFinalLinks(const std::string& path, std::string* resolved);
 // Replaces the content of path with data: a new file in the same directory,
 // written and flushed, renamed over the old one, the directory flushed.
 // When path is a link the file it leads to is replaced and the link stays.
-// On failure the old file is intact and no new file is left. 0 or errno.
-int ReplaceFileContents(const std::string& path, std::string_view data);
+// The new file keeps the mode of the file it replaces; where there was none,
+// it gets newFileMode (0: 0666 less the umask). On failure the old file is
+// intact and no new file is left. 0 or errno.
+int ReplaceFileContents(const std::string& path, std::string_view data, mode_t newFileMode = 0);
 
 // An exclusive advisory lock on a lock file (created when missing, never
 // through a link), waited for; released when the object goes.

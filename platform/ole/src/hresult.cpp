@@ -78,6 +78,7 @@ constexpr DescribedWin32 kWin32[] = {
     {ERROR_INVALID_DATA, "The data is invalid"},
     {ERROR_OUTOFMEMORY, "Not enough memory"},
     {ERROR_INVALID_PARAMETER, "The parameter is incorrect"},
+    {ERROR_DISK_FULL, "There is not enough space on the disk"},
     {ERROR_MORE_DATA, "More data is available"},
     {ERROR_NO_MORE_ITEMS, "No more data is available"},
     {ERROR_MOD_NOT_FOUND, "The specified module could not be found"},

@@ -1,6 +1,6 @@
 // The registry functions over the file-backed store. A key handle remembers
-// its path; every call reads the file anew (or changes it under the lock), so
-// processes that share the file see each other's keys.
+// its hive and path; every call reads the hive's file anew (or changes it
+// under the lock), so processes that share the file see each other's keys.
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -12,47 +12,33 @@
 #include "winreg.h"
 
 struct HKEY__ {
+    corvane::ole::registry::Hive hive;
     std::vector<std::string> path;
 };
 
 namespace {
 
+using corvane::ole::registry::Hive;
 using corvane::ole::registry::Key;
 using Path = std::vector<std::string>;
 
 std::mutex g_handles_mutex;
 std::set<HKEY> g_handles;  // the handles open in this process
 
-// HKEY_CURRENT_USER lives in the same file as HKEY_CLASSES_ROOT, below this
-// top-level key, which the view of HKEY_CLASSES_ROOT neither shows nor reaches:
-// the registry file is already the user's own (README.md).
-constexpr std::string_view kCurrentUserKey = "HKEY_CURRENT_USER";
-
 bool IsRoot(HKEY key) { return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER; }
 
-bool IsCurrentUserKey(std::string_view name) {
-    return corvane::ole::EqualsIgnoringAsciiCase(name, kCurrentUserKey);
-}
-
-LONG PathOf(HKEY key, Path& out) {
-    if (key == HKEY_CLASSES_ROOT) {
+// The hive and path of an open key or a root.
+LONG PathOf(HKEY key, Hive& hive, Path& out) {
+    if (IsRoot(key)) {
+        hive = key == HKEY_CLASSES_ROOT ? Hive::ClassesRoot : Hive::CurrentUser;
         out.clear();
-        return ERROR_SUCCESS;
-    }
-    if (key == HKEY_CURRENT_USER) {
-        out.assign(1, std::string(kCurrentUserKey));
         return ERROR_SUCCESS;
     }
     std::lock_guard lock(g_handles_mutex);
     if (!key || !g_handles.count(key)) return ERROR_INVALID_HANDLE;
+    hive = key->hive;
     out = key->path;
     return ERROR_SUCCESS;
-}
-
-// Whether hKey shows HKEY_CLASSES_ROOT itself (the root, or a handle opened on it).
-bool ShowsClassesRoot(HKEY key) {
-    Path path;
-    return PathOf(key, path) == ERROR_SUCCESS && path.empty();
 }
 
 // The components of "A\B\C" appended to base. Key names hold no control
@@ -65,9 +51,6 @@ LONG Append(Path base, LPCSTR subKey, Path& out) {
             std::string_view part = rest.substr(0, slash);
             for (char c : part)
                 if (static_cast<unsigned char>(c) < 0x20) return ERROR_INVALID_PARAMETER;
-            // Below HKEY_CLASSES_ROOT, the name of HKEY_CURRENT_USER's own key
-            // is out of reach.
-            if (base.empty() && IsCurrentUserKey(part)) return ERROR_ACCESS_DENIED;
             if (!part.empty()) base.emplace_back(part);
             if (slash == std::string_view::npos) break;
             rest.remove_prefix(slash + 1);
@@ -84,8 +67,8 @@ Key* Navigate(Key& root, const Path& path) {
     return key;
 }
 
-LONG OpenHandle(Path path, PHKEY phkResult) {
-    auto* handle = new (std::nothrow) HKEY__{std::move(path)};
+LONG OpenHandle(Hive hive, Path path, PHKEY phkResult) {
+    auto* handle = new (std::nothrow) HKEY__{hive, std::move(path)};
     if (!handle) return ERROR_NOT_ENOUGH_MEMORY;
     std::lock_guard lock(g_handles_mutex);
     g_handles.insert(handle);
@@ -96,13 +79,13 @@ LONG OpenHandle(Path path, PHKEY phkResult) {
 // Runs read on the key hKey\subKey as stored now.
 template <class Read>
 LONG ReadKey(HKEY hKey, LPCSTR subKey, Read read) {
+    Hive hive;
     Path base, path;
-    LONG status = PathOf(hKey, base);
+    LONG status = PathOf(hKey, hive, base);
     if (status == ERROR_SUCCESS) status = Append(base, subKey, path);
     if (status != ERROR_SUCCESS) return status;
     Key root;
-    if ((status = corvane::ole::registry::Load(root)) != ERROR_SUCCESS) return status;
-    if (hKey == HKEY_CURRENT_USER) root.Child(kCurrentUserKey);  // there, if empty, in every registry
+    if ((status = corvane::ole::registry::Load(hive, root)) != ERROR_SUCCESS) return status;
     if (!Navigate(root, base)) return ERROR_KEY_DELETED;
     Key* key = Navigate(root, path);
     return key ? read(*key) : ERROR_FILE_NOT_FOUND;
@@ -111,11 +94,11 @@ LONG ReadKey(HKEY hKey, LPCSTR subKey, Read read) {
 // Runs change on hKey under the lock; a deleted hKey answers ERROR_KEY_DELETED.
 template <class ChangeKey>
 LONG ChangeKeyOf(HKEY hKey, ChangeKey change) {
+    Hive hive;
     Path base;
-    LONG status = PathOf(hKey, base);
+    LONG status = PathOf(hKey, hive, base);
     if (status != ERROR_SUCCESS) return status;
-    return corvane::ole::registry::Update([&](Key& root, bool& changed) -> LONG {
-        if (hKey == HKEY_CURRENT_USER) root.Child(kCurrentUserKey);  // kept once a change is made below it
+    return corvane::ole::registry::Update(hive, [&](Key& root, bool& changed) -> LONG {
         Key* key = Navigate(root, base);
         return key ? change(root, *key, changed) : ERROR_KEY_DELETED;
     });
@@ -155,8 +138,9 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, 
                                const _SECURITY_ATTRIBUTES*, PHKEY phkResult, LPDWORD lpdwDisposition) {
     if (!phkResult) return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
+    Hive hive;
     Path base, path;
-    LONG status = PathOf(hKey, base);
+    LONG status = PathOf(hKey, hive, base);
     if (status == ERROR_SUCCESS) status = Append(base, lpSubKey, path);
     if (status != ERROR_SUCCESS) return status;
     if (path.size() > corvane::ole::registry::kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
@@ -175,19 +159,19 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, LPSTR, DWORD, 
     });
     if (status != ERROR_SUCCESS) return status;
     if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    return OpenHandle(std::move(path), phkResult);
+    return OpenHandle(hive, std::move(path), phkResult);
 }
 
 LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM, PHKEY phkResult) {
     if (!phkResult) return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
-    Path path;
     LONG status = ReadKey(hKey, lpSubKey, [](Key&) -> LONG { return ERROR_SUCCESS; });
     if (status != ERROR_SUCCESS) return status;
-    Path base;
-    PathOf(hKey, base);
+    Hive hive;
+    Path base, path;
+    PathOf(hKey, hive, base);
     Append(base, lpSubKey, path);
-    return OpenHandle(std::move(path), phkResult);
+    return OpenHandle(hive, std::move(path), phkResult);
 }
 
 LSTATUS WINAPI RegCloseKey(HKEY hKey) {
@@ -229,14 +213,9 @@ LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD 
 
 LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD, LPSTR,
                              LPDWORD, _FILETIME*) {
-    const bool classesRoot = ShowsClassesRoot(hKey);
     return ReadKey(hKey, nullptr, [&](Key& key) -> LONG {
-        DWORD index = 0;
-        for (const auto& subkey : key.subkeys) {
-            if (classesRoot && IsCurrentUserKey(subkey->name)) continue;
-            if (index++ == dwIndex) return AnswerName(subkey->name, lpName, lpcchName);
-        }
-        return ERROR_NO_MORE_ITEMS;
+        if (dwIndex >= key.subkeys.size()) return ERROR_NO_MORE_ITEMS;
+        return AnswerName(key.subkeys[dwIndex]->name, lpName, lpcchName);
     });
 }
 
@@ -270,8 +249,9 @@ namespace {
 
 // Removes hKey\subKey (with its subtree when whole); the root stays.
 LONG DeleteKey(HKEY hKey, LPCSTR subKey, bool whole) {
+    Hive hive;
     Path base, path;
-    LONG status = PathOf(hKey, base);
+    LONG status = PathOf(hKey, hive, base);
     if (status == ERROR_SUCCESS) status = Append(base, subKey, path);
     if (status != ERROR_SUCCESS) return status;
     if (path.size() <= base.size() && IsRoot(hKey)) return ERROR_ACCESS_DENIED;  // a root stays
@@ -299,16 +279,10 @@ LSTATUS WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
 
 LSTATUS WINAPI RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey) {
     if (lpSubKey && *lpSubKey) return DeleteKey(hKey, lpSubKey, true);
-    const bool classesRoot = ShowsClassesRoot(hKey);
     return ChangeKeyOf(hKey, [&](Key&, Key& key, bool& changed) -> LONG {
-        changed = !key.values.empty();
+        changed = !key.values.empty() || !key.subkeys.empty();
         key.values.clear();
-        // Emptying HKEY_CLASSES_ROOT leaves HKEY_CURRENT_USER as it is.
-        std::erase_if(key.subkeys, [&](const auto& subkey) {
-            const bool erase = !(classesRoot && IsCurrentUserKey(subkey->name));
-            changed = changed || erase;
-            return erase;
-        });
+        key.subkeys.clear();
         return ERROR_SUCCESS;
     });
 }
@@ -325,7 +299,14 @@ LSTATUS WINAPI RegSetValueA(HKEY hKey, LPCSTR lpSubKey, DWORD dwType, LPCSTR lpD
 }
 
 DWORD WINAPI RegGetStoreFileA(LPSTR lpBuffer, DWORD cch) {
-    std::string path = corvane::ole::registry::StorePath();
-    if (lpBuffer && cch > path.size()) std::memcpy(lpBuffer, path.c_str(), path.size() + 1);
-    return static_cast<DWORD>(path.size() + 1);
+    return RegGetKeyStoreFileA(HKEY_CLASSES_ROOT, lpBuffer, cch);
+}
+
+DWORD WINAPI RegGetKeyStoreFileA(HKEY hKey, LPSTR lpBuffer, DWORD cch) {
+    Hive hive;
+    Path path;
+    if (PathOf(hKey, hive, path) != ERROR_SUCCESS) return 0;
+    const std::string file = corvane::ole::registry::StorePath(hive);
+    if (lpBuffer && cch > file.size()) std::memcpy(lpBuffer, file.c_str(), file.size() + 1);
+    return static_cast<DWORD>(file.size() + 1);
 }

@@ -1,4 +1,5 @@
-// The registry file: where it is, reading it, and changing it under a lock.
+// The registry files: where they are, reading them, and changing them under a
+// lock.
 #pragma once
 
 #include <functional>
@@ -9,24 +10,40 @@
 
 namespace corvane::ole::registry {
 
-// CORVANE_REGISTRY, else $XDG_CONFIG_HOME/corvane/registry, else
-// $HOME/.config/corvane/registry (read anew on every call).
-std::string StorePath();
+// Each root key of the registry lives in a file of its own, as the platform
+// keeps the machine's classes and each user's keys apart.
+enum class Hive {
+    // HKEY_CLASSES_ROOT: the registrations. CORVANE_REGISTRY, else
+    // $XDG_CONFIG_HOME/corvane/registry, else $HOME/.config/corvane/registry.
+    // May be a machine's file that the user only reads.
+    ClassesRoot,
+    // HKEY_CURRENT_USER: the user's own keys, in a file only the user reads
+    // and writes (created 0600). CORVANE_USER_REGISTRY, else
+    // $XDG_CONFIG_HOME/corvane/user-registry, else
+    // $HOME/.config/corvane/user-registry.
+    CurrentUser,
+};
 
-// Reads the registry: ERROR_SUCCESS (no file is an empty registry),
+// The file of a hive (the environment is read anew on every call).
+std::string StorePath(Hive hive);
+
+// Reads a hive: ERROR_SUCCESS (no file is an empty registry),
 // ERROR_REGISTRY_IO_FAILED when the file cannot be read, ERROR_REGISTRY_CORRUPT
 // when it is not a registry file.
-LONG Load(Key& root);
+LONG Load(Hive hive, Key& root);
 
 // A change: answers ERROR_SUCCESS and sets changed when it altered the keys.
 using Change = std::function<LONG(Key& root, bool& changed)>;
 
-// Runs change on the registry under an exclusive lock (a lock file beside the
-// registry) and, when it changed something, replaces the file whole (a new
-// file renamed over it, flushed), so that readers see the old or the new file
-// and concurrent writers never lose each other's keys. A registry file that
-// is a link is written through to the file it leads to. A registry that
-// cannot be read or is corrupt is left as it is and its error answered.
-LONG Update(const Change& change);
+// Runs change on a hive under an exclusive lock (a lock file beside the file)
+// and, when it changed something, replaces the file whole (a new file renamed
+// over it, flushed, the directory flushed), so that readers see the old or
+// the new file and concurrent writers never lose each other's keys. The file
+// keeps its mode; a new user's file is made 0600. A registry file that is a
+// link is written through to the file it leads to. A registry that cannot be
+// read or is corrupt is left as it is and its error answered; one that cannot
+// be written answers ERROR_ACCESS_DENIED (no permission, a read-only file
+// system), ERROR_DISK_FULL or ERROR_REGISTRY_IO_FAILED.
+LONG Update(Hive hive, const Change& change);
 
 }  // namespace corvane::ole::registry

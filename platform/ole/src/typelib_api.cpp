@@ -149,7 +149,7 @@ HRESULT STDAPICALLTYPE UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVe
         const std::string version = VersionText(wVerMajor, wVerMinor);
         // The interfaces registered against this library version.
         corvane::ole::registry::Key root;
-        LONG status = corvane::ole::registry::Load(root);
+        LONG status = corvane::ole::registry::Load(corvane::ole::registry::Hive::ClassesRoot, root);
         if (status != ERROR_SUCCESS) return RegistryResult(status);
         std::vector<std::string> interfaces;
         if (auto* all = root.Find("Interface")) {

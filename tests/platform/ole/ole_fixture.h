@@ -16,7 +16,9 @@ class OleTest : public ::testing::Test {
 protected:
     OleTest() : scratch_("ole") {
         registry_ = scratch_.File("registry");
+        userRegistry_ = scratch_.File("user-registry");
         ::setenv("CORVANE_REGISTRY", registry_.c_str(), 1);
+        ::setenv("CORVANE_USER_REGISTRY", userRegistry_.c_str(), 1);
     }
     void SetUp() override { ASSERT_EQ(S_OK, CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
     void TearDown() override { CoUninitialize(); }
@@ -25,6 +27,7 @@ protected:
 
     ScratchDir scratch_;
     std::string registry_;
+    std::string userRegistry_;
 };
 
 }  // namespace corvane::test

@@ -117,23 +117,28 @@ TEST_F(RegistryTest, EnumeratesInOrderAndDeletesWholeTrees) {
     EXPECT_EQ(ERROR_INVALID_PARAMETER, SetDefault("Bad\nName", "v"));
 }
 
-// HKEY_CURRENT_USER shares the file and stays out of HKEY_CLASSES_ROOT's view:
-// not listed, not reachable by name, kept when the classes are emptied.
-TEST_F(RegistryTest, TheCurrentUsersKeysAreApartFromTheClasses) {
+// HKEY_CURRENT_USER is a file of the user's own, apart from the classes: made
+// 0600, it stays writable when the classes' file is read-only, and neither
+// file's keys show in the other.
+TEST_F(RegistryTest, TheCurrentUsersKeysLiveInAFileOfTheirOwn) {
+    ASSERT_EQ(ERROR_SUCCESS, SetDefault("CLSID", "v"));
+    std::filesystem::permissions(registry_,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Maker", 0, nullptr, 0, KEY_WRITE,
                                              nullptr, &key, nullptr));
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "1001", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2));
+    char file[512];
+    ASSERT_LT(RegGetKeyStoreFileA(key, file, sizeof file), sizeof file);
+    EXPECT_EQ(userRegistry_, file);
     RegCloseKey(key);
-    ASSERT_EQ(ERROR_SUCCESS, SetDefault("CLSID", "v"));
 
+    using std::filesystem::perms;
+    EXPECT_EQ(perms::owner_read | perms::owner_write, std::filesystem::status(userRegistry_).permissions());
+    EXPECT_EQ(perms::owner_read | perms::group_read, std::filesystem::status(registry_).permissions());
+    EXPECT_EQ(std::string::npos, ScratchDir::Read(registry_).find("Maker"));
     EXPECT_EQ(std::vector<std::string>{"CLSID"}, Subkeys(""));
-    HKEY reached = nullptr;
-    EXPECT_EQ(ERROR_ACCESS_DENIED,
-              RegOpenKeyExA(HKEY_CLASSES_ROOT, "hkey_current_user\\Software", 0, KEY_READ, &reached));
-    EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteTreeA(HKEY_CLASSES_ROOT, "HKEY_CURRENT_USER"));
     ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeA(HKEY_CLASSES_ROOT, nullptr));
-    EXPECT_TRUE(Subkeys("").empty());
 
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "software\\maker", 0, KEY_READ, &key));
     char value[8];
@@ -144,6 +149,21 @@ TEST_F(RegistryTest, TheCurrentUsersKeysAreApartFromTheClasses) {
     RegCloseKey(key);
     EXPECT_EQ(ERROR_SUCCESS, RegDeleteTreeA(HKEY_CURRENT_USER, nullptr));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key));
+}
+
+// A registry file keeps the mode it was given through every replacement.
+TEST_F(RegistryTest, AReplacedFileKeepsItsMode) {
+    ASSERT_EQ(ERROR_SUCCESS, SetDefault("A", "1"));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueA(HKEY_CURRENT_USER, "A", REG_SZ, "1", 0));
+    using std::filesystem::perms;
+    for (const std::string& file : {registry_, userRegistry_})
+        std::filesystem::permissions(file, perms::owner_read | perms::owner_write | perms::group_read);
+    ASSERT_EQ(ERROR_SUCCESS, SetDefault("B", "2"));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueA(HKEY_CURRENT_USER, "B", REG_SZ, "2", 0));
+    for (const std::string& file : {registry_, userRegistry_})
+        EXPECT_EQ(perms::owner_read | perms::owner_write | perms::group_read,
+                  std::filesystem::status(file).permissions())
+            << file;
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNoKeys) {

@@ -200,14 +200,22 @@ int ResolveFinalLinks(const std::string& path, std::string* resolved) {
     return ELOOP;
 }
 
-int ReplaceFileContents(const std::string& path, std::string_view data) {
+int ReplaceFileContents(const std::string& path, std::string_view data, mode_t newFileMode) {
     std::string target;
     if (int error = ResolveFinalLinks(path, &target); error != 0) return error;
+    // The mode the file has now, which the new file takes over.
+    struct stat old {};
+    mode_t mode = newFileMode;
+    if (::stat(target.c_str(), &old) == 0)
+        mode = old.st_mode & 07777;
+    else if (errno != ENOENT)
+        return errno;
     std::string temporary;
     int error = 0;
     UniqueFd fd = CreateUniqueFile(DirectoryOf(target), ".corvane-", 0, &temporary, nullptr, &error);
     if (!fd.valid()) return error;
-    error = WriteAll(fd.get(), data.data(), data.size());
+    if (mode != 0 && ::fchmod(fd.get(), mode) != 0) error = errno;
+    if (error == 0) error = WriteAll(fd.get(), data.data(), data.size());
     if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
     if (int closed = fd.close(); error == 0) error = closed;
     if (error == 0) error = ReplaceFile(temporary, target, true);
