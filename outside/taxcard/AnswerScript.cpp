@@ -1,7 +1,5 @@
 #include "AnswerScript.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -10,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "FileReplacement.h"
 
 namespace taxcard {
 namespace {
@@ -69,25 +69,16 @@ std::string ReadWhole(const std::string& path, bool* exists) {
     return text;
 }
 
-// Replaces the script in one step: a half-written script is never read.
+// Replaces the script in one step, the safe way (FileReplacement.h): a
+// half-written script is never read, and no name beside it is opened that
+// someone else may have made. A script named through a link keeps its link:
+// the file it leads to is replaced.
 void Rewrite(const std::string& path, std::string_view text) {
-    const std::string scratch = path + "." + std::to_string(::getpid()) + ".new";
-    {
-        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(scratch, ignored);
-            throw ScriptError("cannot rewrite the answer script " + path);
-        }
-    }
     std::error_code error;
-    std::filesystem::rename(scratch, path, error);
-    if (error) {
-        std::filesystem::remove(scratch, error);
+    std::string target = path;
+    if (std::filesystem::is_symlink(path, error)) target = std::filesystem::canonical(path, error).string();
+    if (error || !ReplaceFileWith(target, text, "scr"))
         throw ScriptError("cannot rewrite the answer script " + path);
-    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <winreg.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -277,6 +279,25 @@ TEST_F(LedgerProgramTest, TheTraceSaysWhyWithoutChangingAnAnswer) {
     // Each call's lines (the card's answer and number, the bridge's outcome),
     // the two reasons not found, and the export's two lines.
     EXPECT_EQ(Lines(written).size(), 13u) << written;
+}
+
+// A trace that nobody reads (a FIFO without a reader) or that leads elsewhere
+// (a link) holds no issue up and receives nothing: the card issues once, the
+// ledger gets its number.
+TEST_F(LedgerProgramTest, ATraceNobodyReadsHoldsNothingUp) {
+    for (const ProgramRun& failed : stage_.RegisterServers()) ADD_FAILURE() << failed.Both();
+    ASSERT_EQ(Ledger({"init"}).status, 0);
+    const std::string fifo = stage_.dir().File("trace.fifo"), elsewhere = stage_.dir().File("elsewhere.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ScratchDir::Write(elsewhere, "");
+    std::filesystem::create_symlink(elsewhere, stage_.dir().File("trace.link"));
+    const std::vector<std::pair<std::string, std::string>> traces = {
+        {fifo, "1001"}, {stage_.dir().File("trace.link"), "1002"}};
+    for (const auto& [trace, id] : traces) {
+        stage_.environment()["CORVANE_TRACE"] = trace;
+        EXPECT_EQ(Ledger({"issue", id}).out, "issue " + id + ": True 金税:开票成功\n") << trace;
+    }
+    EXPECT_EQ(ScratchDir::Read(elsewhere), "");
 }
 
 }  // namespace

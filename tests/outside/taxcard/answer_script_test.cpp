@@ -1,5 +1,12 @@
 #include "AnswerScript.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
@@ -102,6 +109,31 @@ TEST(AnswerScriptTest, EachCallTakesItsMembersFirstLine) {
         }
     }
     EXPECT_EQ(ScratchDir::Read(script), "CancelInv 6011\nInvoice 4011 InfoNumber\nInvoice 4001\n");
+}
+
+// The script is replaced whole, through no name that someone else may have
+// made beside it: a link planted where the old scratch name was stays
+// untouched, and a script named through a link keeps its link.
+TEST(AnswerScriptTest, IsReplacedTheSafeWay) {
+    ScratchDir dir("answer-script-safe");
+    const std::string real = dir.File("real.txt"), link = dir.File("script.txt"), victim = dir.File("victim");
+    ScratchDir::Write(real, "Invoice 4013\nInvoice 4004\n");
+    ScratchDir::Write(victim, "not the script's");
+    std::filesystem::create_symlink(real, link);
+    std::filesystem::create_symlink(victim, link + "." + std::to_string(::getpid()) + ".new");
+    ScriptedAnswer answer;
+    ASSERT_TRUE(TakeScriptedAnswer(link, "Invoice", &answer));
+    EXPECT_EQ(answer.retCode, 4013);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ScratchDir::Read(real), "Invoice 4004\n");
+    EXPECT_EQ(ScratchDir::Read(victim), "not the script's");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"real.txt", "script.txt",
+                                        "script.txt." + std::to_string(::getpid()) + ".new", "victim"}));
 }
 
 }  // namespace

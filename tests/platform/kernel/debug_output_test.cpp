@@ -1,5 +1,9 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -69,6 +73,41 @@ TEST_F(DebugOutput, AnUnwritableTargetChangesNothing) {
     setenv("CORVANE_TRACE", dir_.File("missing/trace.log").c_str(), 1);
     OutputDebugString("lost");
     EXPECT_FALSE(std::filesystem::exists(dir_.File("missing")));
+}
+
+// A trace that would hold the caller up or send the line elsewhere is passed
+// over at once: a FIFO nobody reads, a link (to a file or to a FIFO), a device
+// that is no terminal. A FIFO that someone reads gets the line; a new file is
+// the user's alone.
+TEST_F(DebugOutput, NeverBlocksAndNeverFollowsALink) {
+    const std::string fifo = dir_.File("fifo"), target = dir_.File("target.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ScratchDir::Write(target, "");
+    std::filesystem::create_symlink(target, dir_.File("link"));
+    std::filesystem::create_symlink(fifo, dir_.File("fifo-link"));
+    for (const std::string& name :
+         {fifo, dir_.File("link"), dir_.File("fifo-link"), std::string("/dev/null")}) {
+        setenv("CORVANE_TRACE", name.c_str(), 1);
+        const auto start = std::chrono::steady_clock::now();
+        OutputDebugString("passed over");  // would hang on the FIFO if it blocked
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << name;
+    }
+    EXPECT_EQ(ScratchDir::Read(target), "");
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    setenv("CORVANE_TRACE", fifo.c_str(), 1);
+    OutputDebugString("read");
+    char buffer[256] = {};
+    const ssize_t n = ::read(reader, buffer, sizeof buffer - 1);
+    ::close(reader);
+    EXPECT_NE(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0).find("] read\n"),
+              std::string::npos);
+
+    setenv("CORVANE_TRACE", trace_.c_str(), 1);
+    OutputDebugString("new");
+    EXPECT_EQ(std::filesystem::status(trace_).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace

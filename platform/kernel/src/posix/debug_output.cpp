@@ -2,7 +2,14 @@
 // each call becomes one line, with the time and the process id in front,
 // written where CORVANE_TRACE says: appended to the file it names, or to
 // standard error for "-". Unset or empty, the text goes nowhere.
+//
+// Like a debugger that is not attached, a trace that cannot take the line
+// never holds the caller up or sends the line elsewhere: the name is opened
+// without following a link and without waiting, and written only when it is
+// a regular file (created 0600 when missing), a FIFO that someone reads, or
+// a terminal. A full FIFO drops the line.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -77,9 +84,14 @@ void EmitLine(std::string_view text) noexcept {
             WriteAll(STDERR_FILENO, line.data(), line.size());
             return;
         }
-        const int fd = ::open(target, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+        // A FIFO without a reader fails here (ENXIO), a link with ELOOP.
+        const int fd = ::open(
+            target, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd < 0) return;
-        WriteAll(fd, line.data(), line.size());
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 &&
+            (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || (S_ISCHR(info.st_mode) && ::isatty(fd))))
+            WriteAll(fd, line.data(), line.size());
         ::close(fd);
     } catch (...) {
         // Out of memory: the line is lost, the caller goes on.
