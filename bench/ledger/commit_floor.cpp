@@ -1,12 +1,14 @@
 // corvane-commit-floor: the durable writes that issuing N invoices through
 // corvane-ledger cannot do without, and nothing else, so that the ledger's
-// rate can be set beside them. Per invoice:
-//   - one committed transaction on the ledger that changes one row (SQLite
-//     with its default full sync, or PostgreSQL);
+// latency can be set beside them. Per invoice, in the order issuing does them:
+//   - a replacement of a small file, written to a new file, flushed, renamed
+//     over and the directory flushed (the intent recorded before the card);
 //   - one committed transaction on a SQLite book that adds one row (the card);
-//   - two replacements of a small file, each written to a new file, flushed,
-//     renamed over and the directory flushed (the record of the card's answer
-//     and its removal).
+//   - two more such replacements (the card's answer, and the record's removal
+//     after the commit) around
+//   - one committed transaction on the ledger that changes one row (SQLite
+//     with its default full sync, or PostgreSQL).
+// Prints the median and the 99th percentile of one invoice's writes.
 //
 // usage: corvane-commit-floor DIR N [POSTGRES-KEYWORDS]
 #include <fcntl.h>
@@ -14,11 +16,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,10 +92,12 @@ int main(int argc, char** argv) {
                                 "create table if not exists floor_ledger(id int primary key, code text); "
                                 "insert or ignore into floor_ledger values (1, '')");
         }
-        const auto start = std::chrono::steady_clock::now();
+        std::vector<double> milliseconds;
         for (long i = 0; i < n; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            ReplaceFile(dir, "intent " + std::to_string(i));
             Sqlite(card, "begin immediate; insert into invoice values (1); commit");
-            ReplaceFile(dir, "record " + std::to_string(i));
+            ReplaceFile(dir, "answer " + std::to_string(i));
             const std::string update =
                 "begin; update floor_ledger set code = '" + std::to_string(i) + "' where id = 1; commit";
             if (pg)
@@ -99,10 +105,15 @@ int main(int argc, char** argv) {
             else
                 Sqlite(ledger, update.c_str());
             ReplaceFile(dir, "");
+            milliseconds.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%ld invoices' durable writes in %.3f s: %.1f per second\n", n, seconds, n / seconds);
+        std::sort(milliseconds.begin(), milliseconds.end());
+        const auto at = [&](double fraction) {
+            return milliseconds[static_cast<std::size_t>(fraction *
+                                                         static_cast<double>(milliseconds.size() - 1))];
+        };
+        std::printf("%ld invoices' durable writes: median %.1f ms, p99 %.1f ms\n", n, at(0.5), at(0.99));
         sqlite3_close(card);
         if (ledger) sqlite3_close(ledger);
         if (pg) PQfinish(pg);

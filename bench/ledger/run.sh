@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Invoices per second through corvane-ledger, beside the floor of the durable
-# writes that issuing needs (corvane-commit-floor: per invoice one ledger
-# commit, one card-book commit and two flushed file replacements for the record
-# of the card's answer), on SQLite and on PostgreSQL.
+# The latency of one issue through corvane-ledger (median and 99th percentile,
+# from the trace's time stamps of consecutive SaveBill answers in one run),
+# beside the floor of the durable writes that issuing needs
+# (corvane-commit-floor: per invoice the intent, the card-book commit, the
+# answer, the ledger commit and the record's removal), on SQLite and on
+# PostgreSQL.
 #
 #   bench/ledger/run.sh [N]      N invoices (default 200), issued by one process
 #
@@ -24,7 +26,7 @@ trap 'pg_stop; rm -rf "$data"' EXIT
 cmake --build "$build" --target corvane-ledger corvane-regsvr corvane-commit-floor corvane_ado corvane_bridge \
   corvane_taxcardx >/dev/null
 
-export CORVANE_REGISTRY="$data/registry" CORVANE_TAXCARD_CREATE=1
+export CORVANE_REGISTRY="$data/registry" CORVANE_USER_REGISTRY="$data/user-registry" CORVANE_TAXCARD_CREATE=1
 for s in lib/libcorvane_ado.so bridge/Corvane.so outside/TaxCardX.so; do
   "$build/bin/corvane-regsvr" "$build/$s" >/dev/null
 done
@@ -44,21 +46,25 @@ SELECT 100000 + i, cInvCode, cInvName, cinvstd, cinvM_unit, iquantity, iunitpric
 FROM SaleBillVouchZW, n WHERE SBVID = 1001;"
 ids=$(seq 100001 $((100000 + n)))
 
+# latency TRACE: the median and p99 of the gaps between consecutive SaveBill
+# answers (milliseconds; the first call, which loads the servers, is left out).
+latency() {
+  sed -n 's/^[0-9-]*T\([0-9]*\):\([0-9]*\):\([0-9.]*\)Z .*clsCorvane: SaveBill [0-9]*: True .*/\1 \2 \3/p' "$1" |
+    awk '{ t = ($1 * 3600 + $2 * 60 + $3) * 1000; if (NR > 1) print t - last; last = t }' | sort -n |
+    awk '{ v[NR] = $1 } END { printf "median %.1f ms, p99 %.1f ms", v[int((NR - 1) * 0.5) + 1], v[int((NR - 1) * 0.99) + 1] }'
+}
+
 # run NAME LEDGER FLOOR-ARGS...: issues the N invoices, then the floor.
 run() {
   local name=$1 ledger=$2
   shift 2
   export CORVANE_TAXCARD_DB="$data/$name-card.db"
-  local start end
-  start=$(date +%s.%N)
   # shellcheck disable=SC2086
-  "$build/bin/corvane-ledger" --ledger "$ledger" issue $ids >"$data/$name.out"
-  end=$(date +%s.%N)
+  CORVANE_TRACE="$data/$name.trace" "$build/bin/corvane-ledger" --ledger "$ledger" issue $ids >"$data/$name.out"
   local issued
   issued=$(grep -c ': True ' "$data/$name.out" || true)
   [ "$issued" -eq "$n" ] || { echo "$name: $issued of $n issued" >&2; tail -3 "$data/$name.out" >&2; exit 1; }
-  awk -v n="$n" -v s="$start" -v e="$end" -v name="$name" \
-    'BEGIN { printf "%-10s corvane-ledger: %d invoices in %.3f s: %.1f per second\n", name, n, e - s, n / (e - s) }'
+  printf '%-10s corvane-ledger: %d invoices, one issue: %s\n' "$name" "$n" "$(latency "$data/$name.trace")"
   printf '%-10s floor:          ' "$name"
   mkdir -p "$data/$name-floor"
   "$build/bin/corvane-commit-floor" "$data/$name-floor" "$n" "$@"
