@@ -2,9 +2,12 @@
 // as the tax-card software exports it: a title, a period line, two heading
 // lines and a separator at the top of every page of 50 rows, rows with
 // "#" markers, short and long dates, GBK names, a total at the end, CR LF
-// line ends. The same arguments always give the same bytes.
+// line ends. With "comma", the comma text that Tabini's RdFile writes from
+// a tax-card database instead: one invoice a line (type code, number,
+// dashed date, client tax code, amount, tax, rate, -1 for a voided invoice
+// else 0), CR LF line ends. The same arguments always give the same bytes.
 //
-//   corvane-listgen sales|purchase SIZE OUT_FILE [SEED]
+//   corvane-listgen sales|purchase|comma SIZE OUT_FILE [SEED]
 //
 // SIZE is a byte count with an optional K, M or G suffix (powers of 1024);
 // the list ends with the first page that reaches it.
@@ -93,14 +96,49 @@ std::string Date(Random& random, int month) {
     return text;
 }
 
+// The comma text: invoices in date order through the year, a few voided,
+// dates mostly as yyyy-mm-dd, some with short months and days (2006-1-9)
+// and some with a two-digit year (06-01-09).
+void WriteCommaText(std::FILE* out, std::uint64_t size, Random& random) {
+    std::uint64_t written = 0;
+    std::uint64_t rows = 0;
+    char line[256];
+    while (written < size) {
+        ++rows;
+        const int month = 1 + static_cast<int>((rows / 7919) % 12);
+        const int day = 1 + random.Below(28);
+        char date[16];
+        const int kind = random.Below(10);
+        if (kind < 7) {
+            std::snprintf(date, sizeof date, "2006-%02d-%02d", month, day);
+        } else if (kind < 9) {
+            std::snprintf(date, sizeof date, "2006-%d-%d", month, day);
+        } else {
+            std::snprintf(date, sizeof date, "06-%02d-%02d", month, day);
+        }
+        const long long cents = 1000 + static_cast<long long>(random.Next() % 5000000);
+        const int ratePercent = random.Below(10) < 8 ? 17 : (random.Below(2) != 0 ? 13 : 6);
+        const long long taxCents = (cents * ratePercent + 50) / 100;
+        const int n = std::snprintf(line, sizeof line, "%s,%llu,%s,%lld,%.2f,%.2f,0.%02d,%s\r\n",
+                                    random.Below(2) != 0 ? "3200051140" : "3200052130",
+                                    static_cast<unsigned long long>(rows % 100000000), date,
+                                    320100000000000ll + static_cast<long long>(random.Next() % 99999999999ll),
+                                    static_cast<double>(cents) / 100, static_cast<double>(taxCents) / 100,
+                                    ratePercent, random.Below(100) == 0 ? "-1" : "0");
+        std::fwrite(line, 1, static_cast<std::size_t>(n), out);
+        written += static_cast<std::uint64_t>(n);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::uint64_t size = 0;
     if (argc < 4 || argc > 5 ||
-        (std::strcmp(argv[1], "sales") != 0 && std::strcmp(argv[1], "purchase") != 0) ||
+        (std::strcmp(argv[1], "sales") != 0 && std::strcmp(argv[1], "purchase") != 0 &&
+         std::strcmp(argv[1], "comma") != 0) ||
         !ParseSize(argv[2], &size)) {
-        std::fprintf(stderr, "usage: corvane-listgen sales|purchase SIZE OUT_FILE [SEED]\n");
+        std::fprintf(stderr, "usage: corvane-listgen sales|purchase|comma SIZE OUT_FILE [SEED]\n");
         return 2;
     }
     const bool sales = std::strcmp(argv[1], "sales") == 0;
@@ -112,6 +150,14 @@ int main(int argc, char** argv) {
     }
     static char buffer[1 << 20];
     std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
+    if (std::strcmp(argv[1], "comma") == 0) {
+        WriteCommaText(out, size, random);
+        if (std::fclose(out) != 0) {
+            std::perror(argv[3]);
+            return 1;
+        }
+        return 0;
+    }
 
     const std::string separator(120, '=');
     std::uint64_t written = 0;

@@ -12,6 +12,14 @@
 #   mawk               bench/sales.awk, the sales conversion a user would
 #                      write, in the fastest awk,
 #   ChangXiaoTaxFile   and ChangJinTaxFile through corvane-declare,
+#   ChangXiaoTaxDb     on a comma text of the same size (corvane-listgen
+#                      comma: a year of invoices), with the benchmark's Tabini
+#                      (bench_tabini.cpp), whose RdFile only copies the
+#                      prepared text: the time counted is from RdFile's
+#                      return to the export's (the conversion), with no
+#                      display, so the dialog keeps the range given: one
+#                      month, as a declaration is made, and the whole year,
+#                      every line a record,
 # and prints throughput (MB/s of input), the ratios to dd and to mawk, peak
 # resident memory (/usr/bin/time -v) and the memory goal (64 MiB whatever
 # the list's size). It also checks that mawk and ChangXiaoTaxFile wrote the
@@ -49,12 +57,14 @@ if [ ! -x "$build/bin/corvane-declare" ] || [ ! -x "$build/bin/corvane-listgen" 
   if [ "$build" = build/default ]; then
     cmake --preset default -S "$CORVANE_ROOT" >/dev/null
   fi
-  cmake --build "$build" --target corvane-declare corvane_export corvane-listgen
+  cmake --build "$build" --target corvane-declare corvane_export corvane-listgen corvane_bench_tabini
 fi
 declare_tool="$build/bin/corvane-declare"
 library="$build/export/Corvane.so"
 
-cleanup() { [ "${CORVANE_BENCH_KEEP:-0}" = 1 ] || rm -f "$data"/*.txt "$data"/*.out; }
+cleanup() {
+  [ "${CORVANE_BENCH_KEEP:-0}" = 1 ] || rm -rf "$data"/*.txt "$data"/*.out "$data/taxdb" "$data/tax.db"
+}
 trap cleanup EXIT
 
 # measure N OUTPUT COMMAND...: runs the command N times and leaves the best
@@ -82,6 +92,35 @@ measure() {
     fi
   done
   rm -f "$log"
+}
+
+# measure_db N TEXT START END: like measure, for ChangXiaoTaxDb on the
+# prepared comma text TEXT with the dates START to END; the time counted
+# starts when RdFile returns.
+measure_db() {
+  local n=$1 text=$2 start=$3 end=$4
+  best_time=""; best_rss=""
+  local i log="$data/time.log" done_at="$data/rdfile.done" output="$data/taxdb/taxdb.out"
+  mkdir -p "$data/taxdb"
+  printf 'tax-card database\n' >"$data/tax.db"
+  for ((i = 0; i < n; i++)); do
+    sync
+    if [ -f "$output" ]; then
+      dd if="$output" iflag=nocache count=0 status=none
+    fi
+    env -u DISPLAY -u WAYLAND_DISPLAY LD_LIBRARY_PATH="$build/bench/tabini" \
+      CORVANE_BENCH_COMMA_TEXT="$text" CORVANE_BENCH_RDFILE_DONE="$done_at" \
+      /usr/bin/time -v -o "$log" "$declare_tool" "$library" ChangXiaoTaxDb "$output" "$data/tax.db" \
+      "$start" "$end" >/dev/null
+    local end=$EPOCHREALTIME
+    local wall rss
+    wall=$(awk -v a="$(cat "$done_at")" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+    rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$log")
+    if [ -z "$best_time" ] || awk -v a="$wall" -v b="$best_time" 'BEGIN { exit !(a < b) }'; then
+      best_time=$wall; best_rss=$rss
+    fi
+  done
+  rm -f "$log" "$done_at"
 }
 
 row() {  # row LABEL SIZE_BYTES TIME RSS_KIB DD_TIME DD_FSYNC_TIME AWK_TIME GOAL(0/1)
@@ -134,6 +173,18 @@ for size in "${sizes[@]}"; do
   purchase_out=$(stat -c %s "$data/purchase.out")
   rm -f "$data/sales.out" "$data/purchase.out"
 
+  comma="$data/comma-$size.txt"
+  [ -s "$comma" ] || "$build/bin/corvane-listgen" comma "$size" "$comma"
+  cbytes=$(stat -c %s "$comma")
+  cat "$comma" >/dev/null
+  measure_db "$runs" "$comma" 20060101 20060131
+  month_time=$best_time; month_rss=$best_rss
+  month_out=$(stat -c %s "$data/taxdb/taxdb.out")
+  measure_db "$runs" "$comma" 20060101 20061231
+  db_time=$best_time; db_rss=$best_rss
+  db_out=$(stat -c %s "$data/taxdb/taxdb.out")
+  rm -f "$data/taxdb/taxdb.out"
+
   printf '%-18s %9s %14s %8s %9s %8s %13s\n' "" "time" "throughput" "vs dd" "vs fsync" "mawk/us" "peak RSS"
   row "dd bs=1M (sales)" "$bytes" "$dd_time" "$dd_rss" 0 0 0 0
   row "dd conv=fsync" "$bytes" "$ddf_time" "$ddf_rss" "$dd_time" 0 0 0
@@ -141,5 +192,11 @@ for size in "${sizes[@]}"; do
   row "mawk sales" "$bytes" "$awk_time" "$awk_rss" "$dd_time" 0 0 0
   row "ChangXiaoTaxFile" "$bytes" "$sales_time" "$sales_rss" "$dd_time" "$ddf_time" "$awk_time" 1
   row "ChangJinTaxFile" "$pbytes" "$purchase_time" "$purchase_rss" "$pdd_time" "$pddf_time" 0 1
-  echo "declarations: sales $sales_out bytes, purchase $purchase_out bytes; mawk and ChangXiaoTaxFile identical: $same"
+  row "TaxDb, a month" "$cbytes" "$month_time" "$month_rss" "$dd_time" "$ddf_time" 0 1
+  row "TaxDb, the year" "$cbytes" "$db_time" "$db_rss" "$dd_time" "$ddf_time" 0 1
+  awk -v m="$month_time" -v t="$db_time" -v s="$sales_time" 'BEGIN {
+    printf "ChangXiaoTaxDb after RdFile: %.2fx (a month), %.2fx (the year) the time of ChangXiaoTaxFile (goal 1.5x)\n",
+           m / s, t / s }'
+  echo "declarations: sales $sales_out bytes, purchase $purchase_out bytes, from the comma text $month_out bytes" \
+    "(a month) and $db_out bytes (the year); mawk and ChangXiaoTaxFile identical: $same"
 done

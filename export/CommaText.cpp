@@ -1,7 +1,9 @@
 #include "CommaText.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "NumberText.h"
 
@@ -10,10 +12,20 @@ const int g_nCommaFieldMax[COMMA_TEXT_FIELDS] = {23, 23, 23, 31, 23, 23, 23};
 namespace {
 
 // Whitespace as the scan sees it once commas are tabs: the blank, the other
-// ASCII white-space bytes, and the comma itself.
-bool IsSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ',';
+// ASCII white-space bytes, and the comma itself. Looked up in a table: the
+// scan asks once per byte.
+enum BYTE_CLASS : unsigned char { BYTE_FIELD, BYTE_SEPARATOR, BYTE_NUL };
+
+constexpr std::array<BYTE_CLASS, 256> ByteClassTable() {
+    std::array<BYTE_CLASS, 256> table{};
+    for (unsigned char c : std::string_view(" \t\n\v\f\r,")) table[c] = BYTE_SEPARATOR;
+    table[0] = BYTE_NUL;
+    return table;
 }
+constexpr std::array<BYTE_CLASS, 256> kByteClass = ByteClassTable();
+
+bool IsSeparator(char c) { return kByteClass[static_cast<unsigned char>(c)] == BYTE_SEPARATOR; }
+bool IsFieldByte(char c) { return kByteClass[static_cast<unsigned char>(c)] == BYTE_FIELD; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -32,13 +44,15 @@ const char* ReadInt(const char* p, const char* end, std::int32_t* pValue) {
 }  // namespace
 
 BOOL ScanCommaLine(const char* pLine, std::size_t nLength, COMMA_ROW& row) {
-    const char* nul = static_cast<const char*>(std::memchr(pLine, '\0', nLength));
-    const char* end = nul != nullptr ? nul : pLine + nLength;
+    // The line ends at its first NUL, found as the fields are: a NUL is
+    // neither a separator nor part of a field.
+    const char* end = pLine + nLength;
     const char* p = pLine;
     for (int i = 0; i < COMMA_TEXT_FIELDS; ++i) {
         while (p < end && IsSeparator(*p)) ++p;
         const char* start = p;
-        while (p < end && !IsSeparator(*p)) ++p;
+        while (p < end && IsFieldByte(*p)) ++p;
+        if (p < end && *p == '\0') end = p;
         const std::size_t nField = static_cast<std::size_t>(p - start);
         if (nField == 0 || nField > static_cast<std::size_t>(g_nCommaFieldMax[i])) return FALSE;
         std::memcpy(row.szField[i], start, nField);
@@ -56,7 +70,54 @@ BOOL ScanCommaLine(const char* pLine, std::size_t nLength, COMMA_ROW& row) {
     return TRUE;
 }
 
+namespace {
+
+// Reads 1 to nMax digits at p (before end) into *pValue; answers the
+// position after them, or nullptr when there are none or more than nMax.
+const char* ReadShortNumber(const char* p, const char* end, int nMax, int* pValue) {
+    int nValue = 0;
+    const char* start = p;
+    while (p < end && IsDigit(*p)) {
+        if (p - start == nMax) return nullptr;
+        nValue = nValue * 10 + (*p++ - '0');
+    }
+    if (p == start) return nullptr;
+    *pValue = nValue;
+    return p;
+}
+
+char* PutDigits(char* p, int nValue, int nDigits) {
+    for (int i = nDigits - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + nValue % 10);
+        nValue /= 10;
+    }
+    return p + nDigits;
+}
+
+// The usual dashed date, y-m-d with up to four, two and two digits and no
+// sign, written without the general scan and formatting. FALSE for any
+// other field, which then takes the general way.
+bool NormalizeShortDashedDate(char (&szDate)[COMMA_FIELD_SIZE], int& nLength) {
+    const char* end = szDate + nLength;
+    int y = 0, m = 0, d = 0;
+    const char* p = ReadShortNumber(szDate, end, 4, &y);
+    if (p == nullptr || p == end || *p != '-') return false;
+    p = ReadShortNumber(p + 1, end, 2, &m);
+    if (p == nullptr || p == end || *p != '-') return false;
+    if (ReadShortNumber(p + 1, end, 2, &d) == nullptr) return false;
+    if (y < 100) y += y >= 80 ? 1900 : 2000;
+    char* q = PutDigits(szDate, y, 4);
+    q = PutDigits(q, m, 2);
+    q = PutDigits(q, d, 2);
+    *q = '\0';
+    nLength = 8;
+    return true;
+}
+
+}  // namespace
+
 BOOL NormalizeDashedDate(char (&szDate)[COMMA_FIELD_SIZE], int& nLength) {
+    if (NormalizeShortDashedDate(szDate, nLength)) return TRUE;  // the usual case first
     const char* end = szDate + nLength;
     if (std::memchr(szDate, '-', static_cast<std::size_t>(nLength)) == nullptr) return TRUE;
 

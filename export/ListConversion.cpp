@@ -47,6 +47,7 @@ CListRecords::CListRecords() : m_pBuffer(std::make_unique_for_overwrite<char[]>(
 void CListRecords::Reset() {
     m_pNext = m_pBuffer.get();
     m_period = LIST_PERIOD{};
+    m_bDated = false;
     m_rises.clear();
     m_ends.clear();
     m_nRecords = 0;

@@ -21,9 +21,10 @@
 #include "ListDate.h"
 #include "ListScan.h"
 
-// A date text of at most 15 bytes, as the period date is kept.
+// A date text of at most 23 bytes, as the period date is kept.
+#define PERIOD_DATE_SIZE 24
 struct LIST_PERIOD {
-    char szDate[LIST_DATE_SIZE] = PERIOD_DATE_NONE;
+    char szDate[PERIOD_DATE_SIZE] = PERIOD_DATE_NONE;
     int nDate = 8;
 };
 
@@ -50,13 +51,16 @@ public:
     // Empties it for the next piece.
     void Reset();
 
-    // The latest date of the piece's rows, and each place where it rose:
-    // the number of records before the row, and the date.
+    // The period date of the piece's rows (the latest for a list, that of
+    // the last row for a comma text), whether a row gave one at all, and
+    // each place where it rose: the number of records before the row, and
+    // the date.
     struct PERIOD_RISE {
         std::uint32_t nRecord;
         LIST_PERIOD period;
     };
     LIST_PERIOD m_period;
+    bool m_bDated = false;
     std::vector<PERIOD_RISE> m_rises;
     // Where each record ends, for a conversion that delivers records one by
     // one (MarkRecordEnd after EndRecord); empty for the others.
@@ -82,12 +86,21 @@ protected:
     ~IListRecordSink() = default;
 };
 
-class CListConversion {
+// A conversion of a text read a piece at a time (ConvertListFile): it
+// builds the records of a piece's lines, on any thread, and delivers them
+// in the text's order, with what depends on the pieces before.
+class CPieceConversion {
 public:
-    explicit CListConversion(DECLARATION_KIND nKind) : m_nKind(nKind) {}
-    virtual ~CListConversion() = default;
-    CListConversion(const CListConversion&) = delete;
-    CListConversion& operator=(const CListConversion&) = delete;
+    // Shortens the start of a line that has not ended yet (no LF in it) to
+    // a few hundred bytes that, followed by the rest of the line, read the
+    // same; answers the new length.
+    typedef std::size_t (*PFN_SHORTEN_LINE)(char* pLine, std::size_t nLength);
+
+    CPieceConversion(DECLARATION_KIND nKind, PFN_SHORTEN_LINE pfnShortenLine)
+        : m_nKind(nKind), m_pfnShortenLine(pfnShortenLine) {}
+    virtual ~CPieceConversion() = default;
+    CPieceConversion(const CPieceConversion&) = delete;
+    CPieceConversion& operator=(const CPieceConversion&) = delete;
 
     // Builds into records the records of the complete lines (those that end
     // in LF) of the nLength bytes at pText, followed by at least
@@ -95,18 +108,37 @@ public:
     // including the last LF. Lines that are not invoice rows (headings,
     // separators, totals, blank lines) are skipped. Safe to call from
     // several threads with records of their own.
-    std::size_t BuildLines(CListRecords& records, const char* pText, std::size_t nLength) const;
+    virtual std::size_t BuildLines(CListRecords& records, const char* pText, std::size_t nLength) const = 0;
     // The same for one line (without its line end) followed by at least
     // LIST_LINE_SLACK readable bytes.
-    void BuildLine(CListRecords& records, const char* pLine, std::size_t nLength) const;
+    virtual void BuildLine(CListRecords& records, const char* pLine, std::size_t nLength) const = 0;
 
     // Hands the records of the next piece to sink, after those of the
     // pieces delivered before, and empties records.
-    virtual void Deliver(CListRecords& records, IListRecordSink& sink);
+    virtual void Deliver(CListRecords& records, IListRecordSink& sink) = 0;
 
     DECLARATION_KIND GetKind() const { return m_nKind; }
+    PFN_SHORTEN_LINE GetShortenLine() const { return m_pfnShortenLine; }
     // The period date of the records delivered so far.
     LPCSTR GetPeriodDate() const { return m_period.szDate; }
+
+protected:
+    LIST_PERIOD m_period;
+
+private:
+    DECLARATION_KIND m_nKind;
+    PFN_SHORTEN_LINE m_pfnShortenLine;
+};
+
+// A conversion of the fixed-width list: the nine-token scan, the list date
+// rule, and for the period date the latest date of all rows.
+class CListConversion : public CPieceConversion {
+public:
+    explicit CListConversion(DECLARATION_KIND nKind) : CPieceConversion(nKind, ShortenListLine) {}
+
+    std::size_t BuildLines(CListRecords& records, const char* pText, std::size_t nLength) const override;
+    void BuildLine(CListRecords& records, const char* pLine, std::size_t nLength) const override;
+    void Deliver(CListRecords& records, IListRecordSink& sink) override;
 
 protected:
     // Builds the record of one invoice row: its tokens, and its date token
@@ -131,14 +163,10 @@ protected:
         return PutField(p, row.pToken[nToken], row.nLength[nToken]);
     }
 
-    LIST_PERIOD m_period;
-
 private:
     class CRowSink;
     // An invoice row of the list: the date rule, the period date, the record.
     void BuildListRow(CListRecords& records, const LIST_SPANS& row) const;
-
-    DECLARATION_KIND m_nKind;
 };
 
 // The sales conversion: every invoice row becomes a record with the flag 1
@@ -167,7 +195,7 @@ private:
     int m_nPageCount = 0;  // records since the last page break, 0 to 8
 };
 
-// Reads the list lpszInFile (exclusive access) into conversion, line by line
+// Reads the text lpszInFile (exclusive access) into conversion, line by line
 // as text mode reads them (a line ends at LF, a CR right before the LF is
 // dropped, a last line without LF is a line), and writes the declaration
 // file lpszOutFile as the records are built (CDeclarationFile). The pieces
@@ -176,5 +204,5 @@ private:
 // or the declaration file cannot be written; the previous declaration is
 // kept then. A read error throws CFileException, and the previous
 // declaration is kept too.
-BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& conversion,
+BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CPieceConversion& conversion,
                      unsigned nThreads = 0);

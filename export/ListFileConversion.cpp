@@ -81,7 +81,7 @@ private:
 
 struct CONVERSION_RUN {
     CListReader& reader;
-    CListConversion& conversion;
+    CPieceConversion& conversion;
     CDeliveryTurn& turn;
     CDeclarationBody& body;
 };
@@ -121,11 +121,11 @@ unsigned ThreadsFor(ULONGLONG nLength, unsigned nThreads) {
 
 }  // namespace
 
-BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& conversion, unsigned nThreads) {
+BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CPieceConversion& conversion, unsigned nThreads) {
     CFile list;
     CFileException error;
     if (!list.Open(lpszInFile, CFile::modeRead | CFile::shareExclusive, &error)) {
-        ExportTrace("cannot open the list \"%s\": %s", TraceText(lpszInFile),
+        ExportTrace("cannot open \"%s\": %s", TraceText(lpszInFile),
                     static_cast<LPCSTR>(error.GetErrorMessage()));
         return FALSE;
     }
@@ -135,7 +135,7 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CListConversion& con
         return FALSE;
     }
     CDeclarationBody body(declaration);
-    CListReader reader(list);
+    CListReader reader(list, conversion.GetShortenLine());
     CDeliveryTurn turn;
     CONVERSION_RUN run{reader, conversion, turn, body};
 

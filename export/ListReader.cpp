@@ -12,8 +12,10 @@ std::size_t AfterLastLf(const char* p, std::size_t n) {
 
 }  // namespace
 
-CListReader::CListReader(CFile& list)
-    : m_list(list), m_pCarry(std::make_unique_for_overwrite<char[]>(kPiece)) {}
+CListReader::CListReader(CFile& list, PFN_SHORTEN_LINE pfnShortenLine)
+    : m_list(list),
+      m_pfnShortenLine(pfnShortenLine),
+      m_pCarry(std::make_unique_for_overwrite<char[]>(kPiece)) {}
 
 BOOL CListReader::Next(char* pBuffer, LIST_PIECE& piece) {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -36,7 +38,7 @@ BOOL CListReader::Next(char* pBuffer, LIST_PIECE& piece) {
         if (nLines == 0) {
             // Part of one line only: read on after it. A line that fills the
             // piece keeps only what can still become one of its tokens.
-            if (n == kPiece) n = ShortenListLine(pBuffer, n);
+            if (n == kPiece) n = m_pfnShortenLine(pBuffer, n);
             std::memcpy(m_pCarry.get(), pBuffer, n);
             m_nCarry = n;
             continue;

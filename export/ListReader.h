@@ -1,7 +1,8 @@
-// Cuts a list file into pieces of whole lines for the threads that convert
-// them: each call hands out the next piece with its number in the list's
-// order. A line longer than a piece is shortened first (ShortenListLine),
-// so memory stays bounded however long a line is.
+// Cuts a text file (a list, a comma text) into pieces of whole lines for
+// the threads that convert them: each call hands out the next piece with
+// its number in the text's order. A line longer than a piece is shortened
+// first, by the text's own rule, so memory stays bounded however long a
+// line is.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,10 @@ public:
     static constexpr std::size_t kBufferSize = kPiece + LIST_LINE_SLACK;
     static_assert(LIST_SHORT_LINE < kPiece);
 
-    explicit CListReader(CFile& list);
+    // pfnShortenLine shortens the start of a line that fills a piece, to
+    // fewer than kPiece bytes that read the same followed by the rest.
+    typedef std::size_t (*PFN_SHORTEN_LINE)(char* pLine, std::size_t nLength);
+    CListReader(CFile& list, PFN_SHORTEN_LINE pfnShortenLine);
     CListReader(const CListReader&) = delete;
     CListReader& operator=(const CListReader&) = delete;
 
@@ -39,6 +43,7 @@ public:
 private:
     std::mutex m_mutex;
     CFile& m_list;
+    PFN_SHORTEN_LINE m_pfnShortenLine;
     // The start of a line that the last piece cut, read again first.
     std::unique_ptr<char[]> m_pCarry;
     std::size_t m_nCarry = 0;

@@ -94,81 +94,82 @@ private:
     BOOL m_bHeld = FALSE;
 };
 
-// Column 2 of the record: the field padded on the left with "0" to eight
-// characters; a longer field is written whole.
-char* PutZeroFilled(char* p, const char* pField, int nField) {
-    for (int i = nField; i < 8; ++i) *p++ = '0';
-    std::memcpy(p, pField, static_cast<std::size_t>(nField));
-    return p + nField;
-}
+// The most a record takes: seven fields of at most 31 bytes, column 2
+// zero-filled, the flag, tabs and line end; each field is copied in one
+// piece of COMMA_FIELD_SIZE bytes.
+constexpr std::size_t kRecordMax = (COMMA_TEXT_FIELDS + 1) * COMMA_FIELD_SIZE + 16;
 
 char* PutField(char* p, const COMMA_ROW& row, COMMA_FIELD nField) {
-    std::memcpy(p, row.szField[nField], static_cast<std::size_t>(row.nLength[nField]));
-    return p + row.nLength[nField];
+    std::memcpy(p, row.szField[nField], COMMA_FIELD_SIZE);
+    p += row.nLength[nField];
+    *p++ = '\t';
+    return p;
 }
 
-// Hands each line of the comma text (read in text mode, so without its
-// CR LF) to the conversion. A line longer than the buffer is shortened to
-// what its scan can still use, so that memory stays bounded.
-void ReadCommaLines(CStdioFile& text, CTaxDbConversion& conversion) {
-    const std::size_t nSize = 64 * 1024;
-    static_assert(COMMA_SHORT_LINE < 64 * 1024);
-    auto buffer = std::make_unique<char[]>(nSize);
-    char* const pBuffer = buffer.get();
-    std::size_t nFill = 0;
-    for (;;) {
-        const std::size_t nRead = text.Read(pBuffer + nFill, nSize - nFill);
-        nFill += nRead;
-        std::size_t nPos = 0;
-        for (;;) {
-            const char* pEnd = static_cast<const char*>(std::memchr(pBuffer + nPos, '\n', nFill - nPos));
-            if (pEnd == nullptr) break;
-            conversion.AddLine(pBuffer + nPos, static_cast<std::size_t>(pEnd - (pBuffer + nPos)));
-            nPos = static_cast<std::size_t>(pEnd - pBuffer) + 1;
-        }
-        if (nRead == 0) {
-            if (nPos < nFill) conversion.AddLine(pBuffer + nPos, nFill - nPos);  // the last line, without LF
-            return;
-        }
-        if (nPos == 0 && nFill == nSize) {
-            nFill = ShortenCommaLine(pBuffer, nFill);
-        } else {
-            std::memmove(pBuffer, pBuffer + nPos, nFill - nPos);
-            nFill -= nPos;
-        }
-    }
+// Column 2 of the record: the field padded on the left with "0" to eight
+// characters; a longer field is written whole.
+char* PutZeroFilled(char* p, const COMMA_ROW& row, COMMA_FIELD nField) {
+    std::memcpy(p, "00000000", 8);
+    const int nZeros = row.nLength[nField] < 8 ? 8 - row.nLength[nField] : 0;
+    return PutField(p + nZeros, row, nField);
+}
+
+// Compares texts byte by byte as CString does.
+int CompareText(const char* pA, std::size_t nA, const CString& strB) {
+    const std::size_t nB = static_cast<std::size_t>(strB.GetLength());
+    const int c = std::memcmp(pA, static_cast<LPCSTR>(strB), nA < nB ? nA : nB);
+    if (c != 0) return c;
+    return nA < nB ? -1 : (nA > nB ? 1 : 0);
 }
 
 }  // namespace
 
-void CTaxDbConversion::AddLine(const char* pLine, std::size_t nLength) {
+CTaxDbConversion::CTaxDbConversion(LPCSTR lpszStart, LPCSTR lpszEnd)
+    : CPieceConversion(DECLARATION_SALES, ShortenCommaLine), m_strStart(lpszStart), m_strEnd(lpszEnd) {}
+
+std::size_t CTaxDbConversion::BuildLines(CListRecords& records, const char* pText,
+                                         std::size_t nLength) const {
+    std::size_t nPos = 0;
+    for (;;) {
+        const char* pEnd = static_cast<const char*>(std::memchr(pText + nPos, '\n', nLength - nPos));
+        if (pEnd == nullptr) return nPos;
+        BuildLine(records, pText + nPos, static_cast<std::size_t>(pEnd - (pText + nPos)));
+        nPos = static_cast<std::size_t>(pEnd - pText) + 1;
+    }
+}
+
+void CTaxDbConversion::BuildLine(CListRecords& records, const char* pLine, std::size_t nLength) const {
     COMMA_ROW row;
     if (!ScanCommaLine(pLine, nLength, row)) return;
     if (!NormalizeDashedDate(row.szField[COMMA_DATE], row.nLength[COMMA_DATE])) return;
 
     // The period date is that of the last line read, in the range or not.
-    std::memcpy(m_szPeriodDate, row.szField[COMMA_DATE],
-                static_cast<std::size_t>(row.nLength[COMMA_DATE]) + 1);
+    const char* pDate = row.szField[COMMA_DATE];
+    const std::size_t nDate = static_cast<std::size_t>(row.nLength[COMMA_DATE]);
+    static_assert(PERIOD_DATE_SIZE <= COMMA_FIELD_SIZE);
+    std::memcpy(records.m_period.szDate, pDate, PERIOD_DATE_SIZE);
+    records.m_period.nDate = row.nLength[COMMA_DATE];
+    records.m_bDated = true;
 
-    CString strDate(row.szField[COMMA_DATE], row.nLength[COMMA_DATE]);
-    if (strDate < m_strStart || strDate > m_strEnd) return;
+    if (CompareText(pDate, nDate, m_strStart) < 0 || CompareText(pDate, nDate, m_strEnd) > 0) return;
 
     // "%s\t%08s\t%s\t%s\t%s\t%s\t%s\t%d\t\t\n": columns 1, 2 (zero-filled),
-    // date, amount, rate, tax, column 7, flag, two empty columns.
-    char szRecord[COMMA_TEXT_FIELDS * COMMA_FIELD_SIZE + 16];
-    char* p = szRecord;
+    // date, amount, rate, tax, column 7, flag, two empty columns; the line
+    // end as CR LF.
+    char* p = records.BeginRecord(kRecordMax);
     p = PutField(p, row, COMMA_COLUMN1);
-    *p++ = '\t';
-    p = PutZeroFilled(p, row.szField[COMMA_COLUMN2], row.nLength[COMMA_COLUMN2]);
-    *p++ = '\t';
-    for (COMMA_FIELD nField : {COMMA_DATE, COMMA_AMOUNT, COMMA_RATE, COMMA_TAX, COMMA_COLUMN7}) {
+    p = PutZeroFilled(p, row, COMMA_COLUMN2);
+    for (COMMA_FIELD nField : {COMMA_DATE, COMMA_AMOUNT, COMMA_RATE, COMMA_TAX, COMMA_COLUMN7})
         p = PutField(p, row, nField);
-        *p++ = '\t';
-    }
     *p++ = row.bNegative ? '1' : '0';
-    std::memcpy(p, "\t\t\n", 3);
-    p += 3;
-    m_body.Write(szRecord, static_cast<std::size_t>(p - szRecord));
+    std::memcpy(p, "\t\t\r\n", 4);
+    records.EndRecord(p + 4);
+}
+
+void CTaxDbConversion::Deliver(CListRecords& records, IListRecordSink& sink) {
+    if (records.m_bDated) m_period = records.m_period;
+    if (records.GetLength() > 0) sink.OnRecords(records.GetData(), records.GetLength());
+    records.Reset();
 }
 
 CString WorkDirectoryOf(LPCSTR lpszOutFile) {
@@ -216,22 +217,10 @@ BOOL ConvertTaxDbFile(LPCSTR lpszOutFile, LPCSTR lpszDbFile, LPCSTR lpszStartDat
     ExportTrace("invoice dates %s to %s (the dialog answered %d)", static_cast<LPCSTR>(dlg.m_strStart),
                 static_cast<LPCSTR>(dlg.m_strEnd), nDialog);
 
+    // The comma text is read a piece at a time and the declaration written
+    // as its records are built, as for a list.
     CTaxDbConversion conversion(dlg.m_strStart, dlg.m_strEnd);
-    CStdioFile text;
-    CFileException error;
-    if (!text.Open(strTxtFile, CFile::modeRead | CFile::shareExclusive | CFile::typeText, &error)) {
-        ExportTrace("cannot read the comma text \"%s\": %s", static_cast<LPCSTR>(strTxtFile),
-                    static_cast<LPCSTR>(error.GetErrorMessage()));
-        return FALSE;
-    }
-    ReadCommaLines(text, conversion);
-    text.Close();
-
-    if (!WriteDeclarationFile(lpszOutFile, DECLARATION_SALES, conversion.GetPeriodDate(),
-                              conversion.GetBody())) {
-        ExportTrace("cannot write the declaration \"%s\"", lpszOutFile);
-        return FALSE;
-    }
+    if (!ConvertListFile(lpszOutFile, strTxtFile, conversion)) return FALSE;
     DeleteFile(strTxtFile);
     DeleteFile(strDbCopy);
     return TRUE;

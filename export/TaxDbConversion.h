@@ -8,30 +8,28 @@
 
 #include "CommaText.h"
 #include "Declaration.h"
+#include "ListConversion.h"
 
-// The records of the comma text's lines, as the conversion reads them.
-class CTaxDbConversion {
+// The records of the comma text's lines, built a piece at a time like those
+// of a list (ConvertListFile) and delivered in the text's order.
+class CTaxDbConversion : public CPieceConversion {
 public:
     // The range of invoice dates kept, both bounds included, compared byte
     // by byte with the dates of the lines.
-    CTaxDbConversion(LPCSTR lpszStart, LPCSTR lpszEnd) : m_strStart(lpszStart), m_strEnd(lpszEnd) {}
-    CTaxDbConversion(const CTaxDbConversion&) = delete;
-    CTaxDbConversion& operator=(const CTaxDbConversion&) = delete;
+    CTaxDbConversion(LPCSTR lpszStart, LPCSTR lpszEnd);
 
-    // Takes one line of the comma text, without its line end. A line that
-    // does not give eight fields is skipped; every other one sets the period
-    // date, and becomes a record when its date lies in the range.
-    void AddLine(const char* pLine, std::size_t nLength);
-
-    // The date of the last line that gave eight fields ("00000000" before any).
-    LPCSTR GetPeriodDate() const { return m_szPeriodDate; }
-    CMemFile& GetBody() { return m_body; }
+    // A line that does not give eight fields is skipped; every other one
+    // gives the period date, and becomes a record when its date lies in the
+    // range.
+    std::size_t BuildLines(CListRecords& records, const char* pText, std::size_t nLength) const override;
+    void BuildLine(CListRecords& records, const char* pLine, std::size_t nLength) const override;
+    // The period date becomes that of the piece's last line that gave eight
+    // fields ("00000000" before any).
+    void Deliver(CListRecords& records, IListRecordSink& sink) override;
 
 private:
     CString m_strStart;
     CString m_strEnd;
-    char m_szPeriodDate[COMMA_FIELD_SIZE] = PERIOD_DATE_NONE;
-    CMemFile m_body;
 };
 
 // The work directory of a declaration path: the path up to, not including,

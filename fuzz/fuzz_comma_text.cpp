@@ -1,7 +1,8 @@
 // The comma text that Tabini writes, line by line: ScanCommaLine against the
 // C library's sscanf("%s%s%s%s%s%s%s%d") on the line with its commas turned
 // into tabs (into buffers large enough for any field), NormalizeDashedDate
-// against sscanf("%d-%d-%d") and snprintf, and the record a line becomes.
+// against sscanf("%d-%d-%d") and snprintf, and the record a line becomes
+// against the plain reference conversion.
 // No field may exceed its capacity, and a line whose fields fit must be read
 // exactly as the C library reads it.
 #include <cstddef>
@@ -14,6 +15,7 @@
 
 #include "CommaText.h"
 #include "TaxDbConversion.h"
+#include "list_reference.h"
 
 namespace {
 
@@ -101,9 +103,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckDashedDate(field);
 
-    // The whole line through the conversion: the record it may become.
-    CTaxDbConversion conversion("00000000", "99999999");
-    conversion.AddLine(line.data(), line.size());
-    Check(std::strlen(conversion.GetPeriodDate()) <= 23);
+    // The line up to its first LF through the conversion (which takes lines
+    // without their LF, followed by the slack a piece has): the record it
+    // becomes, and the period date.
+    const std::string first = line.substr(0, line.find('\n'));
+    CTaxDbConversion conversion("", "\xFF");
+    CListRecords records;
+    std::string padded = first;
+    padded.resize(first.size() + LIST_LINE_SLACK, '\x5A');
+    conversion.BuildLine(records, padded.data(), first.size());
+    const std::string expected = corvane::reference::TaxDbDeclaration(first, "", "\xFF");
+    const std::size_t nHead = expected.find('\n', expected.find('\n') + 1) + 1;
+    Check(std::string(records.GetData(), records.GetLength()) == expected.substr(nHead));
+    Check(!records.m_bDated || records.m_period.nDate <= 23);
     return 0;
 }

@@ -3,8 +3,10 @@
 // written by WriteDeclarationFile. The declaration must be byte for byte
 // the one the plain reference implementation writes.
 //
-// Built twice: with LIST_CONVERSION_PURCHASE for ChangJinTaxFile's
-// conversion, without for ChangXiaoTaxFile's.
+// Built three times: with LIST_CONVERSION_PURCHASE for ChangJinTaxFile's
+// conversion, with TAX_DB_CONVERSION for the comma text of ChangXiaoTaxDb
+// (the invoice dates from "2006" to "20061231"), without for
+// ChangXiaoTaxFile's.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "ListConversion.h"
+#include "TaxDbConversion.h"
 #include "list_reference.h"
 
 namespace {
@@ -68,7 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string list(reinterpret_cast<const char*>(data), size);
 
-#if defined(LIST_CONVERSION_PURCHASE)
+#if defined(TAX_DB_CONVERSION)
+    CTaxDbConversion conversion("2006", "20061231");
+    const std::string expected = corvane::reference::TaxDbDeclaration(list, "2006", "20061231");
+#elif defined(LIST_CONVERSION_PURCHASE)
     CPurchaseListConversion conversion;
     const std::string expected = corvane::reference::PurchaseDeclaration(list);
 #else

@@ -110,4 +110,74 @@ std::string PurchaseDeclaration(const std::string& list) {
     return "Corvane_JinXiang\r\n" + PeriodLine(period) + body;
 }
 
+namespace {
+
+// "%d" read with strtol: a sign and digits at the start, within 32 bits.
+bool ReadInt(const char*& p, long* value) {
+    const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
+    if (*digits < '0' || *digits > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(p, &end, 10);
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    *value = static_cast<long>(v);
+    p = end;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> ScanCommaLine(const std::string& line) {
+    std::string text = line.substr(0, line.find('\0'));
+    for (char& c : text) {
+        if (c == ',') c = '\t';
+    }
+    std::vector<std::vector<char>> f(8, std::vector<char>(text.size() + 1));
+    const int n = std::sscanf(text.c_str(), "%s%s%s%s%s%s%s%s", f[0].data(), f[1].data(), f[2].data(),
+                              f[3].data(), f[4].data(), f[5].data(), f[6].data(), f[7].data());
+    if (n != 8) return {};
+    std::vector<std::string> fields;
+    for (int i = 0; i < 7; ++i) {
+        fields.emplace_back(f[i].data());
+        if (fields.back().size() > (i == 3 ? 31u : 23u)) return {};  // too long for its record: dropped
+    }
+    // The integer: only whether it is below zero counts, whatever its length.
+    const std::string integer = f[7].data();
+    const std::size_t digits = (integer[0] == '+' || integer[0] == '-') ? 1 : 0;
+    std::size_t end = digits;
+    while (end < integer.size() && integer[end] >= '0' && integer[end] <= '9') ++end;
+    if (end == digits) return {};
+    const bool negative = integer[0] == '-' && integer.find_first_not_of('0', digits) < end;
+    fields.emplace_back(negative ? "1" : "0");
+    return fields;
+}
+
+std::string NormalizeDashedDate(const std::string& field) {
+    if (field.find('-') == std::string::npos) return field;
+    const char* p = field.c_str();
+    long y = 0, m = 0, d = 0;
+    if (!ReadInt(p, &y) || *p++ != '-' || !ReadInt(p, &m) || *p++ != '-' || !ReadInt(p, &d)) return field;
+    long long year = y < 100 ? y + (y >= 80 ? 1900 : 2000) : y;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04lld%02ld%02ld", year, m, d);
+    return text;
+}
+
+std::string TaxDbDeclaration(const std::string& text, const std::string& start, const std::string& end) {
+    std::string period = "00000000";
+    std::string body;
+    for (const std::string& line : TextLines(text)) {
+        std::vector<std::string> f = ScanCommaLine(line);
+        if (f.empty()) continue;
+        const std::string date = NormalizeDashedDate(f[2]);
+        if (date.size() > 23) continue;  // a completed date too long for its field: dropped
+        period = date;
+        if (date < start || date > end) continue;
+        const std::string column2 = f[1].size() < 8 ? std::string(8 - f[1].size(), '0') + f[1] : f[1];
+        body += f[0] + "\t" + column2 + "\t" + date + "\t" + f[4] + "\t" + f[6] + "\t" + f[5] + "\t" + f[3] +
+                "\t" + f[7] + "\t\t\r\n";
+    }
+    return "Corvane_XiaoXiang\r\n" + PeriodLine(period) + body;
+}
+
 }  // namespace corvane::reference

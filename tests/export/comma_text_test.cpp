@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -84,12 +85,17 @@ TEST(CommaTextScan, AFieldLongerThanItsCapacityDropsTheLine) {
     EXPECT_TRUE(Scan("a,b,c,\xB9\xAB\xCB\xBE,e,f,g,1").ok);
 }
 
+// The field in a buffer whose other bytes are not zero, so that a date
+// written without its terminating zero shows.
 std::string Dashed(const std::string& field, bool* fits = nullptr) {
-    char szDate[COMMA_FIELD_SIZE] = {};
+    char szDate[COMMA_FIELD_SIZE];
+    std::memset(szDate, 'Z', sizeof szDate);
     field.copy(szDate, field.size());
+    szDate[field.size()] = '\0';
     int nLength = static_cast<int>(field.size());
     bool ok = NormalizeDashedDate(szDate, nLength);
     if (fits != nullptr) *fits = ok;
+    EXPECT_EQ(std::strlen(szDate), static_cast<std::size_t>(nLength)) << field;
     return std::string(szDate, static_cast<std::size_t>(nLength));
 }
 
@@ -99,6 +105,8 @@ TEST(DashedDate, CompletesYearsAndZeroFills) {
         const char* out;
     } cases[] = {
         {"2006-1-9", "20060109"},
+        {"2006-12-31", "20061231"},
+        {"200-1-1", "02000101"},
         {"06-01-09", "20060109"},
         {"99-12-31", "19991231"},
         {"80-1-1", "19800101"},
@@ -115,6 +123,8 @@ TEST(DashedDate, CompletesYearsAndZeroFills) {
         {"-5-1-1", "19950101"},
         {"12345-1-1", "123450101"},
         {"2006-100-1", "200610001"},
+        {"2006-1-100", "200601100"},
+        {"+2006-1-9", "20060109"},
         {"99999999999-1-1", "99999999999-1-1"},  // beyond 32 bits: not three numbers
     };
     for (const auto& c : cases) {

@@ -1,8 +1,11 @@
-// Lists of many pieces, built on several threads and delivered in order:
-// the declarations are those of the plain reference conversion, whatever
-// falls on a piece's edge (a page break, a rise of the period date, a line
-// cut in two, a line longer than a piece).
+// Lists and comma texts of many pieces, built on several threads and
+// delivered in order: the declarations are those of the plain reference
+// conversion, whatever falls on a piece's edge (a page break, a rise of the
+// period date, the last dated line, a line cut in two, a line longer than a
+// piece).
 #include <cstdint>
+#include <cstdio>
+#include <utility>
 #include <cstring>
 #include <string>
 
@@ -10,6 +13,7 @@
 
 #include "../../fuzz/list_reference.h"
 #include "ListConversion.h"
+#include "TaxDbConversion.h"
 #include "export_library.h"
 #include "scratch_dir.h"
 
@@ -76,6 +80,85 @@ TEST(ListPiecesTest, ManyPiecesGiveTheReferenceDeclarations) {
         ASSERT_TRUE(ConvertListFile(dir.File("purchase.txt").c_str(), dir.File("list.txt").c_str(),
                                     purchaseConversion, nThreads));
         EXPECT_TRUE(ScratchDir::Read(dir.File("purchase.txt")) == purchase) << nThreads << " threads";
+    }
+}
+
+// A comma text of about nSize bytes: dashed dates of every spelling, in and
+// out of the range and going up and down, lines short of fields, with empty
+// fields, a NUL, a field too long, a date too long once completed, LF or
+// CR LF, now and then a line longer than the reader's piece; the last line
+// has no LF. Deterministic.
+std::string MixedCommaText(std::size_t nSize) {
+    using namespace std::string_literals;
+    std::string text;
+    std::uint32_t seed = 2006;
+    auto next = [&seed] {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) & 0xFFFF;
+    };
+    static const std::string kOdd[] = {
+        "a,b,c,d,e,f,g"s,                                    // short of the integer
+        "1100061130,,2006-02-03,x,1.00,0.17,0.17,0"s,        // an empty field moves the rest up
+        "1100061130,7,2006-02-0\0003,x,1.00,0.17,0.17,-1"s,  // a NUL ends the line
+        "1100061130,7,2006-2-3,x,1.00,0.17,0.17,z"s,         // no integer
+        "1100061130,7,99999999999-1-1,x,1,1,1,-1"s,          // a year beyond 32 bits: unchanged
+        "1100061130,7,5-123456789--2147483648,x,1,1,1,-1"s,  // too long once completed: dropped
+        "123456789012345678901234,7,2006-2-3,x,1,1,1,1"s,    // a field beyond its room: dropped
+        ""s,
+    };
+    int nRow = 0;
+    while (text.size() < nSize) {
+        const unsigned r = next() % 100;
+        std::string line;
+        if (r < 8) {
+            line = kOdd[next() % 8];
+        } else if (r == 8 && next() % 8 == 0) {
+            line = "1100061130,1,2006-2-3," + std::string(300 * 1024, 'z') + ",1,1,1,-1";
+        } else {
+            char szDate[32];
+            const unsigned month = 1 + next() % 4;
+            const unsigned day = 1 + next() % 28;
+            switch (next() % 5) {
+                case 0:
+                    std::snprintf(szDate, sizeof szDate, "2006-%u-%u", month, day);
+                    break;
+                case 1:
+                    std::snprintf(szDate, sizeof szDate, "06-%02u-%02u", month, day);
+                    break;
+                case 2:
+                    std::snprintf(szDate, sizeof szDate, "2006%02u%02u", month, day);
+                    break;
+                case 3:
+                    std::snprintf(szDate, sizeof szDate, "%u-%u-%u", 79 + next() % 3, month, day);
+                    break;
+                default:
+                    std::snprintf(szDate, sizeof szDate, "2006/%02u/%02u", month, day);
+                    break;
+            }
+            line = "1100061130," + std::to_string(next() % 2 == 0 ? 1000000 + nRow : nRow) + "," + szDate +
+                   ",320102134567890,\xC4\xCF" + std::to_string(next()) + ".00," +
+                   std::to_string(next() % 3000) + ".17,0.17," + (next() % 9 == 0 ? "-1" : "0");
+            ++nRow;
+        }
+        text += line + (next() % 2 == 0 ? "\r\n" : "\n");
+    }
+    text += "1100061130,1,06-3-1,x,1,1,1,0";
+    return text;
+}
+
+TEST(ListPiecesTest, ACommaTextOfManyPiecesGivesTheReferenceDeclaration) {
+    ScratchDir dir("comma-pieces");
+    const std::string text = MixedCommaText(6u << 20);
+    ScratchDir::Write(dir.File("cv.txt"), text);
+    for (const auto& [start, end] : {std::pair{"20060201", "20060331"}, std::pair{"", "\xFF"}}) {
+        const std::string expected = corvane::reference::TaxDbDeclaration(text, start, end);
+        for (unsigned nThreads : {1u, 8u}) {
+            CTaxDbConversion conversion(start, end);
+            ASSERT_TRUE(ConvertListFile(dir.File("out.txt").c_str(), dir.File("cv.txt").c_str(), conversion,
+                                        nThreads));
+            EXPECT_TRUE(ScratchDir::Read(dir.File("out.txt")) == expected)
+                << nThreads << " threads, " << start;
+        }
     }
 }
 
