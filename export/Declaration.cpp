@@ -1,5 +1,6 @@
 #include "Declaration.h"
 
+#include <fileapi.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -19,16 +20,52 @@ LPCSTR HeaderText(DECLARATION_KIND nKind) {
     return nKind == DECLARATION_PURCHASE ? "Corvane_JinXiang" : "Corvane_XiaoXiang";
 }
 
-// Creates the temporary file that the declaration is written to first: a
-// new name in the declaration's own directory (so that it can be renamed
-// over the declaration), named like no declaration ("cvd....TMP").
-BOOL CreateTemporaryBeside(LPCSTR lpszOutFile, char (&szTemp)[MAX_PATH]) {
+// Creates the temporary file that the declaration is written to first, a
+// new name named like no declaration ("cvd....TMP"): in the declaration's
+// own directory, so that it can be renamed over the declaration; for a
+// device, in the directory for temporary files.
+BOOL CreateTemporaryFor(LPCSTR lpszOutFile, BOOL bDevice, char (&szTemp)[MAX_PATH]) {
     char szDir[MAX_PATH];
-    LPSTR pFilePart = nullptr;
-    const DWORD nFull = GetFullPathName(lpszOutFile, MAX_PATH, szDir, &pFilePart);
-    if (nFull == 0 || nFull >= MAX_PATH || pFilePart == nullptr) return FALSE;
-    *pFilePart = '\0';  // the directory, with its separator
+    if (bDevice) {
+        const DWORD nDir = GetTempPath(MAX_PATH, szDir);
+        if (nDir == 0 || nDir >= MAX_PATH) return FALSE;
+    } else {
+        LPSTR pFilePart = nullptr;
+        const DWORD nFull = GetFullPathName(lpszOutFile, MAX_PATH, szDir, &pFilePart);
+        if (nFull == 0 || nFull >= MAX_PATH || pFilePart == nullptr) return FALSE;
+        *pFilePart = '\0';  // the directory, with its separator
+    }
     return GetTempFileName(szDir, "cvd", 0, szTemp) != 0;
+}
+
+// A final path as the platform gives it, "\\?\C:\..." or
+// "\\?\UNC\server\...", made a plain one.
+CString PlainPath(LPCSTR lpszFinal) {
+    if (std::strncmp(lpszFinal, "\\\\?\\UNC\\", 8) == 0) return CString("\\\\") + (lpszFinal + 8);
+    if (std::strncmp(lpszFinal, "\\\\?\\", 4) == 0) return CString(lpszFinal + 4);
+    return CString(lpszFinal);
+}
+
+// What the caller's name lpszOutFile is, followed through its links: the
+// file to replace (the name itself when nothing exists under it yet), or a
+// device or pipe to write into (*pbDevice).
+CString DeclarationTarget(LPCSTR lpszOutFile, BOOL* pbDevice) {
+    *pbDevice = FALSE;
+    CString strTarget(lpszOutFile);
+    HANDLE hFile = CreateFile(lpszOutFile, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) return strTarget;
+    const DWORD nType = GetFileType(hFile);
+    if (nType == FILE_TYPE_CHAR || nType == FILE_TYPE_PIPE) {
+        *pbDevice = TRUE;
+    } else if (nType == FILE_TYPE_DISK) {
+        char szFinal[MAX_PATH];
+        const DWORD nFinal =
+            GetFinalPathNameByHandle(hFile, szFinal, MAX_PATH, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (nFinal > 0 && nFinal < MAX_PATH) strTarget = PlainPath(szFinal);
+    }
+    CloseHandle(hFile);
+    return strTarget;
 }
 
 // The room kept for the period line: the longest one, six bytes of the
@@ -56,7 +93,9 @@ void CDeclarationFile::Discard() {
 
 BOOL CDeclarationFile::Create(LPCSTR lpszOutFile, BOOL bBodyCrLf) {
     Discard();
-    if (lpszOutFile == nullptr || !CreateTemporaryBeside(lpszOutFile, m_szTemp)) {
+    if (lpszOutFile == nullptr) return FALSE;
+    m_strOutFile = DeclarationTarget(lpszOutFile, &m_bDevice);
+    if (!CreateTemporaryFor(m_strOutFile, m_bDevice, m_szTemp)) {
         m_szTemp[0] = '\0';
         return FALSE;
     }
@@ -66,7 +105,6 @@ BOOL CDeclarationFile::Create(LPCSTR lpszOutFile, BOOL bBodyCrLf) {
         m_szTemp[0] = '\0';
         return FALSE;
     }
-    m_strOutFile = lpszOutFile;
     // In binary mode the two lines get their CR LF here, in text mode from the file.
     m_bText = !bBodyCrLf;
     m_lpszLineEnd = bBodyCrLf ? "\r\n" : "\n";
@@ -126,6 +164,13 @@ BOOL CDeclarationFile::Commit(LPCSTR lpszPeriodDate) {
         Discard();
         return FALSE;
     }
+    // A device gets the complete declaration written into it.
+    if (m_bDevice) {
+        const BOOL bWritten = CopyIntoDevice();
+        DeleteFile(m_szTemp);
+        m_szTemp[0] = '\0';
+        return bWritten;
+    }
     // Only a complete declaration replaces the previous one, in one step.
     if (!MoveFileEx(m_szTemp, m_strOutFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         Discard();
@@ -155,7 +200,7 @@ BOOL CDeclarationFile::CopyBehindHeader(const char* pPeriod, int nPeriod) {
         dropFirst();
         return FALSE;
     }
-    if (!CreateTemporaryBeside(m_strOutFile, m_szTemp) ||
+    if (!CreateTemporaryFor(m_strOutFile, m_bDevice, m_szTemp) ||
         !m_file.Open(m_szTemp,
                      CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary)) {
         if (m_szTemp[0] != '\0') DeleteFile(m_szTemp);
@@ -184,6 +229,26 @@ BOOL CDeclarationFile::CopyBehindHeader(const char* pPeriod, int nPeriod) {
         throw;  // Commit removes the second file
     }
     dropFirst();
+    return TRUE;
+}
+
+// Writes the complete declaration, closed in m_szTemp, into the device.
+BOOL CDeclarationFile::CopyIntoDevice() {
+    CFile declaration;
+    CFile device;
+    if (!declaration.Open(m_szTemp, CFile::modeRead) || !device.Open(m_strOutFile, CFile::modeWrite))
+        return FALSE;
+    try {
+        auto buffer = std::make_unique_for_overwrite<char[]>(kCopyPiece);
+        for (;;) {
+            const std::size_t nRead = declaration.Read(buffer.get(), kCopyPiece);
+            if (nRead == 0) break;
+            device.Write(buffer.get(), nRead);
+        }
+        device.Close();
+    } catch (const CFileException&) {
+        return FALSE;
+    }
     return TRUE;
 }
 

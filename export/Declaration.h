@@ -30,7 +30,11 @@ int FormatPeriodLine(const char* pDate, int nDate, char (&szLine)[PERIOD_LINE_SI
 // and a number, ".TMP": no name a declaration would have), flushed to disk
 // and only then renamed over the declaration's name, so that whatever
 // happens the declaration client finds the previous declaration or the
-// complete new one. The period line, which depends on the whole body, is
+// complete new one. The name is the caller's: when it is a link, the link
+// stays and the file it leads to is replaced, in that file's directory;
+// when it is a device or a pipe (a terminal, /dev/stdout), the complete
+// declaration is made in the directory for temporary files and then
+// written straight into it. The period line, which depends on the whole body, is
 // written last into room kept for it behind the header line; when it turns
 // out shorter than that room, the header and the body are copied to a
 // second new file, a piece at a time. A large body is flushed to disk in
@@ -60,12 +64,14 @@ public:
 
 private:
     BOOL CopyBehindHeader(const char* pPeriod, int nPeriod);
+    BOOL CopyIntoDevice();
     void Discard();
 
     DECLARATION_KIND m_nKind;
     CStdioFile m_file;
     CFlushBehind m_flushBehind{m_file};
-    CString m_strOutFile;
+    CString m_strOutFile;  // the file replaced, or the device written into
+    BOOL m_bDevice = FALSE;
     char m_szTemp[MAX_PATH] = {};
     bool m_bText = true;
     LPCSTR m_lpszLineEnd = "\n";

@@ -1,6 +1,7 @@
 #include "TaxDbConversion.h"
 
 #include <mbstring.h>
+#include <fileapi.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -57,24 +58,25 @@ BOOL RunRdFile(LPCSTR lpszDbCopy, LPCSTR lpszTxtFile) {
     return nResult == 0;
 }
 
-// Holds the work directory's named mutex: one for every spelling of the
-// directory's full path (letters in either case), so that calls in other
-// processes that use the same scratch files wait for each other.
+// Holds the work directory's named mutex, named after the directory's
+// identity (its volume and its index there), so that calls in other
+// processes that use the same scratch files wait for each other whatever
+// name, link or spelling they reach the directory by.
 class CWorkDirectoryLock {
 public:
     explicit CWorkDirectoryLock(LPCSTR lpszWorkDir) {
-        char szFull[MAX_PATH];
-        const DWORD nFull = GetFullPathName(lpszWorkDir, MAX_PATH, szFull, nullptr);
-        if (nFull == 0 || nFull >= MAX_PATH) return;
-        // FNV-1a over the path, ASCII letters folded, as the mutex's name.
-        unsigned long long nHash = 14695981039346656037ULL;
-        for (const char* p = szFull; *p != '\0'; ++p) {
-            char c = *p;
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            nHash = (nHash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-        }
+        HANDLE hDir = CreateFile(lpszWorkDir, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (hDir == INVALID_HANDLE_VALUE) return;
+        BY_HANDLE_FILE_INFORMATION info;
+        const BOOL bKnown = GetFileInformationByHandle(hDir, &info);
+        CloseHandle(hDir);
+        if (!bKnown) return;
         char szName[64];
-        std::snprintf(szName, sizeof szName, "Local\\Corvane.ChangXiaoTaxDb.%016llX", nHash);
+        std::snprintf(szName, sizeof szName, "Local\\Corvane.ChangXiaoTaxDb.%08lX.%08lX%08lX",
+                      static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                      static_cast<unsigned long>(info.nFileIndexHigh),
+                      static_cast<unsigned long>(info.nFileIndexLow));
         m_hMutex = CreateMutex(nullptr, FALSE, szName);
         if (m_hMutex == nullptr) return;
         // An abandoned mutex (its owner died) is owned all the same.

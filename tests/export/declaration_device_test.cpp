@@ -1,7 +1,11 @@
 // The declaration writer where writing fails after the file was opened: a
-// full disk (a tiny tmpfs), a device, and a link under its name.
+// full disk (a tiny tmpfs), a device; and what lies under the declaration's
+// name: a link, a pipe, a device.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -50,18 +54,51 @@ TEST(DeclarationTest, FullDiskKeepsThePreviousDeclaration) {
     EXPECT_GT(written.size(), 29u + 1024);
 }
 
-// A link under the declaration's name is replaced by the declaration; the
-// file it led to is never written.
-TEST(DeclarationTest, ALinkUnderTheNameIsReplacedNotFollowed) {
+// The declaration's name is the caller's: a link under it stays, and the
+// file it leads to (in another directory, through a second link) is
+// replaced there, with no temporary file left in either directory.
+TEST(DeclarationTest, ALinkUnderTheNameStaysAndItsTargetIsReplaced) {
     ScratchDir dir("decl-link");
-    ScratchDir::Write(dir.File("victim"), "precious");
-    std::filesystem::create_symlink(dir.File("victim"), dir.File("out.txt"));
+    std::filesystem::create_directory(dir.File("elsewhere"));
+    ScratchDir::Write(dir.File("elsewhere/last-month.txt"), "last month");
+    std::filesystem::create_symlink("elsewhere/last-month.txt", dir.File("middle"));
+    std::filesystem::create_symlink(dir.File("middle"), dir.File("out.txt"));
     CMemFile body;
     Fill(body, "x\n");
     EXPECT_TRUE(WriteDeclarationFile(dir.File("out.txt").c_str(), DECLARATION_SALES, "20060101", body));
-    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("out.txt")));
-    EXPECT_EQ(ScratchDir::Read(dir.File("out.txt")), "Corvane_XiaoXiang\r\n20060101\r\nx\r\n");
-    EXPECT_EQ(ScratchDir::Read(dir.File("victim")), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("out.txt")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("middle")));
+    EXPECT_EQ(ScratchDir::Read(dir.File("elsewhere/last-month.txt")),
+              "Corvane_XiaoXiang\r\n20060101\r\nx\r\n");
+    int entries = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 4);  // elsewhere, last-month.txt, middle, out.txt
+}
+
+// A pipe or a character device under the name (as /dev/stdout leads to
+// one) is written straight into and stays what it was.
+TEST(DeclarationTest, APipeOrADeviceIsWrittenInto) {
+    ScratchDir dir("decl-pipe");
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ScratchDir::Read(dir.File("fifo")); });
+    CMemFile body;
+    Fill(body, "x\n");
+    EXPECT_TRUE(WriteDeclarationFile(dir.File("fifo").c_str(), DECLARATION_SALES, "20060101", body));
+    reader.join();
+    EXPECT_EQ(received, "Corvane_XiaoXiang\r\n20060101\r\nx\r\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(dir.File("fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    std::filesystem::create_symlink("/dev/null", dir.File("null"));
+    EXPECT_TRUE(WriteDeclarationFile(dir.File("null").c_str(), DECLARATION_SALES, "20060101", body));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("null")));
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 // A device has no partial file to remove, and is never removed.

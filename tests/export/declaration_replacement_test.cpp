@@ -132,10 +132,12 @@ TEST_F(DeclarationReplacement, ScratchNamesAreNeverFollowed) {
 }
 
 // Calls whose declarations share a directory share the scratch files: they
-// take turns, so each declaration holds its own database's invoices.
+// take turns, so each declaration holds its own database's invoices, also
+// when half of them name the directory through a link.
 TEST_F(DeclarationReplacement, ConcurrentCallsInOneDirectoryKeepTheirOwnData) {
     setenv("CORVANE_TEST_TABINI_TEXT", "@db", 1);  // each database is its own comma text
     setenv("CORVANE_TEST_TABINI_DELAY", "30", 1);
+    fs::create_directory_symlink(dir_.File("decl"), dir_.File("decl-link"));
     constexpr int kRuns = 4;
     std::vector<pid_t> children;
     for (int run = 0; run < kRuns; ++run) {
@@ -145,7 +147,8 @@ TEST_F(DeclarationReplacement, ConcurrentCallsInOneDirectoryKeepTheirOwnData) {
         ScratchDir::Write(db, comma);
         children.push_back(corvane::test::StartLimited(
             {BuildDir() + "/bin/corvane-declare", BuildDir() + "/export/Corvane.so", "ChangXiaoTaxDb",
-             dir_.File("decl/out" + std::to_string(run) + ".txt"), db, "20060101", "20061231"},
+             dir_.File((run % 2 == 0 ? "decl/out" : "decl-link/out") + std::to_string(run) + ".txt"), db,
+             "20060101", "20061231"},
             AtFileSizeLimit::kNoLimit));
     }
     for (int run = 0; run < kRuns; ++run) {

@@ -109,8 +109,10 @@ private:
 std::string UserConfigDirectory();
 
 // A directory only this user can write, for lock files: $XDG_RUNTIME_DIR/corvane
-// when that directory is set, else /tmp/corvane-UID. Created when missing; refused
-// (empty answer) when it is a link, not ours or writable by others.
+// when that directory is set, else /tmp/corvane-UID, or when another user
+// made that one first (it is a link, not ours or writable by others)
+// ~/.cache/corvane in the effective user's home. Created when missing; empty
+// when none of them is ours alone.
 std::string UserLockDirectory();
 
 }  // namespace corvane::kernel

@@ -10,17 +10,25 @@
 #include <cstdio>
 #include <string>
 
+#include "handles.h"
 #include "safe_files.h"
+#include "fileapi.h"
 #include "winbase.h"
 
+using corvane::kernel::KernelObject;
 using corvane::kernel::UniqueFd;
 
 namespace {
 
-struct NamedMutex {
+struct NamedMutex : KernelObject {
     UniqueFd fd;
     bool owned = false;
 };
+
+NamedMutex* MutexOf(HANDLE hHandle) {
+    if (hHandle == nullptr || hHandle == INVALID_HANDLE_VALUE) return nullptr;
+    return dynamic_cast<NamedMutex*>(static_cast<KernelObject*>(hHandle));
+}
 
 // The lock file of a name: bytes other than letters, digits, "-", "_" and "." as %XX.
 std::string LockFileOf(const std::string& dir, LPCSTR lpName) {
@@ -63,11 +71,11 @@ HANDLE WINAPI CreateMutex(LPSECURITY_ATTRIBUTES, BOOL bInitialOwner, LPCSTR lpNa
     // As on the platform, asking for ownership never waits: a mutex another
     // owns is opened without it.
     if (bInitialOwner) TryLock(*mutex, false);
-    return mutex;
+    return static_cast<KernelObject*>(mutex);
 }
 
 DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
-    auto* mutex = static_cast<NamedMutex*>(hHandle);
+    NamedMutex* mutex = MutexOf(hHandle);
     if (mutex == nullptr) return WAIT_FAILED;
     if (mutex->owned) return WAIT_OBJECT_0;
     if (dwMilliseconds == INFINITE) return TryLock(*mutex, true) ? WAIT_OBJECT_0 : WAIT_FAILED;
@@ -81,14 +89,14 @@ DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
 }
 
 BOOL WINAPI ReleaseMutex(HANDLE hMutex) {
-    auto* mutex = static_cast<NamedMutex*>(hMutex);
+    NamedMutex* mutex = MutexOf(hMutex);
     if (mutex == nullptr || !mutex->owned) return FALSE;
     mutex->owned = false;
     return ::flock(mutex->fd.get(), LOCK_UN) == 0 ? TRUE : FALSE;
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
-    if (hObject == nullptr) return FALSE;
-    delete static_cast<NamedMutex*>(hObject);  // closing the lock file releases it
+    if (hObject == nullptr || hObject == INVALID_HANDLE_VALUE) return FALSE;
+    delete static_cast<KernelObject*>(hObject);  // closing a mutex's lock file releases it
     return TRUE;
 }
