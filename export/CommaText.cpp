@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "LineShortening.h"
 #include "NumberText.h"
 
 const int g_nCommaFieldMax[COMMA_TEXT_FIELDS] = {23, 23, 23, 31, 23, 23, 23};
@@ -140,47 +141,34 @@ BOOL NormalizeDashedDate(char (&szDate)[COMMA_FIELD_SIZE], int& nLength) {
     return TRUE;
 }
 
-std::size_t ShortenCommaLine(char* pLine, std::size_t nLength) {
-    std::size_t nOut = 0;
-    int nRuns = 0;
-    std::size_t i = 0;
-    while (i < nLength) {
-        if (pLine[i] == '\0') {
-            pLine[nOut++] = '\0';  // the line ends here for the scan
-            break;
-        }
-        if (IsSeparator(pLine[i])) {
-            while (i < nLength && IsSeparator(pLine[i])) ++i;
-            pLine[nOut++] = ',';
-            continue;
-        }
-        if (nRuns < COMMA_TEXT_FIELDS) {
-            // A text: one byte over the largest capacity already refuses the line.
-            const std::size_t nStart = i;
-            while (i < nLength && pLine[i] != '\0' && !IsSeparator(pLine[i])) ++i;
-            const std::size_t nKeep = i - nStart < COMMA_FIELD_SIZE ? i - nStart : COMMA_FIELD_SIZE;
-            std::memmove(pLine + nOut, pLine + nStart, nKeep);
-            nOut += nKeep;
-            ++nRuns;
-            continue;
-        }
-        // The integer: its sign, then its digits as one digit, 1 when any of
-        // them is not 0 (more digits may follow and are summed up alike).
-        if (pLine[i] == '-' || pLine[i] == '+') pLine[nOut++] = pLine[i++];
-        bool bDigits = false;
-        bool bNonZero = false;
-        while (i < nLength && IsDigit(pLine[i])) {
-            bDigits = true;
-            bNonZero = bNonZero || pLine[i] != '0';
-            ++i;
-        }
-        if (bDigits) pLine[nOut++] = bNonZero ? '1' : '0';
-        if (i < nLength) {
-            // The integer ended (or never began): what follows is ignored.
-            if (!bDigits && pLine[i] != '\0') pLine[nOut++] = pLine[i];
-            pLine[nOut++] = ',';
-        }
-        break;
+namespace {
+
+// The integer after the seven texts: its sign, then its digits as one
+// digit, 1 when any of them is not 0 (more digits may follow and are summed
+// up alike); once it ended (or never began), what follows is ignored.
+std::size_t ShortenCommaInteger(char* pLine, std::size_t nOut, std::size_t i, std::size_t nLength) {
+    if (pLine[i] == '-' || pLine[i] == '+') pLine[nOut++] = pLine[i++];
+    bool bDigits = false;
+    bool bNonZero = false;
+    while (i < nLength && IsDigit(pLine[i])) {
+        bDigits = true;
+        bNonZero = bNonZero || pLine[i] != '0';
+        ++i;
+    }
+    if (bDigits) pLine[nOut++] = bNonZero ? '1' : '0';
+    if (i < nLength) {
+        if (!bDigits && pLine[i] != '\0') pLine[nOut++] = pLine[i];
+        pLine[nOut++] = ',';
     }
     return nOut;
+}
+
+}  // namespace
+
+std::size_t ShortenCommaLine(char* pLine, std::size_t nLength) {
+    // A text keeps one byte more than any field may have, which already
+    // refuses the line.
+    static constexpr LINE_SHORTENING kComma = {IsSeparator, ',', COMMA_TEXT_FIELDS, COMMA_FIELD_SIZE,
+                                               ShortenCommaInteger};
+    return ShortenLine(pLine, nLength, kComma);
 }

@@ -5,131 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define LIST_SCAN_SSE2 1
-#endif
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "LineShortening.h"
+#include "ListScanBlocks.h"
 
 const int g_nListTokenMax[LIST_TOKEN_COUNT] = {15, 23, 23, 15, 23, 23, 23, 23, 23};
 
 namespace {
-
-// The text is looked at in blocks of 64 bytes: for each block, one bit per
-// byte says whether it is white space, another whether it is LF, another
-// whether it is NUL. Tokens are then found with bit scans.
-constexpr std::size_t kBlock = 64;
-
-// Blocks are classified this many at a time.
-constexpr std::size_t kBlocksAtOnce = 4;
-
-// Classifies nBlocks (1 to kBlocksAtOnce) consecutive blocks from p: the
-// white-space bits of block i in aSpaces[i], its LF bits in aLf[i]. Answers
-// whether any of their bytes is NUL.
-using ClassifyBlocksFn = bool (*)(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces,
-                                  std::uint64_t* aLf);
-
-#if defined(LIST_SCAN_SSE2)
-inline std::uint64_t Mask16(__m128i bytes, int nPart) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes))) << (16 * nPart);
-}
-
-// The NUL bits of one block.
-std::uint64_t NulBits(const char* p) {
-    std::uint64_t nul = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        nul |= Mask16(_mm_cmpeq_epi8(v, _mm_setzero_si128()), i);
-    }
-    return nul;
-}
-
-bool ClassifyBlocksNarrow(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces, std::uint64_t* aLf) {
-    __m128i nul = _mm_setzero_si128();
-    for (std::size_t i = 0; i < nBlocks; ++i) {
-        std::uint64_t spaces = 0;
-        std::uint64_t lf = 0;
-        for (int j = 0; j < 4; ++j) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kBlock * i + 16 * j));
-            const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
-            const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8('\t'));  // tab..CR become 0..4
-            const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(4)), shifted);
-            spaces |= Mask16(_mm_or_si128(blank, control), j);
-            lf |= Mask16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), j);
-            nul = _mm_or_si128(nul, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-        }
-        aSpaces[i] = spaces;
-        aLf[i] = lf;
-    }
-    return _mm_movemask_epi8(nul) != 0;
-}
-#else
-std::uint64_t NulBits(const char* p) {
-    std::uint64_t nul = 0;
-    for (std::size_t j = 0; j < kBlock; ++j) nul |= std::uint64_t{p[j] == '\0'} << j;
-    return nul;
-}
-
-bool ClassifyBlocksNarrow(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces, std::uint64_t* aLf) {
-    bool bNul = false;
-    for (std::size_t i = 0; i < nBlocks; ++i) {
-        std::uint64_t spaces = 0;
-        std::uint64_t lf = 0;
-        for (std::size_t j = 0; j < kBlock; ++j) {
-            const unsigned char c = static_cast<unsigned char>(p[kBlock * i + j]);
-            spaces |= std::uint64_t{c == ' ' || (c >= '\t' && c <= '\r')} << j;
-            lf |= std::uint64_t{c == '\n'} << j;
-            bNul |= c == '\0';
-        }
-        aSpaces[i] = spaces;
-        aLf[i] = lf;
-    }
-    return bNul;
-}
-#endif
-
-#if defined(__GNUC__) && defined(__x86_64__)
-// The same with 32-byte vectors, on processors that have them: a third of
-// the instructions.
-[[gnu::target("avx2")]] bool ClassifyBlocksAvx2(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces,
-                                                std::uint64_t* aLf) {
-    __m256i nul = _mm256_setzero_si256();
-    for (std::size_t i = 0; i < nBlocks; ++i) {
-        std::uint64_t spaces = 0;
-        std::uint64_t lf = 0;
-        for (int j = 0; j < 2; ++j) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kBlock * i + 32 * j));
-            const __m256i blank = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '));
-            const __m256i shifted = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));  // tab..CR become 0..4
-            const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, _mm256_set1_epi8(4)), shifted);
-            spaces |= static_cast<std::uint64_t>(
-                          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(blank, control))))
-                      << (32 * j);
-            lf |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')))))
-                  << (32 * j);
-            nul = _mm256_or_si256(nul, _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
-        }
-        aSpaces[i] = spaces;
-        aLf[i] = lf;
-    }
-    return _mm256_movemask_epi8(nul) != 0;
-}
-
-ClassifyBlocksFn WideClassifyBlocks() {
-    return __builtin_cpu_supports("avx2") ? ClassifyBlocksAvx2 : ClassifyBlocksNarrow;
-}
-#else
-ClassifyBlocksFn WideClassifyBlocks() { return ClassifyBlocksNarrow; }
-#endif
-
-ClassifyBlocksFn ClassifyBlocksOf(LIST_SCAN_WIDTH nWidth) {
-    // Chosen once: whether the processor has the wide vectors does not change.
-    static const ClassifyBlocksFn pfnWide = WideClassifyBlocks();
-    return nWidth == LIST_SCAN_NARROW ? ClassifyBlocksNarrow : pfnWide;
-}
 
 // What one block holds, limited to the bytes inside the text: where its runs
 // of bytes that are not white space start, where they end (the first byte
@@ -375,28 +256,8 @@ std::size_t ScanPaddedListLinesWith(LIST_SCAN_WIDTH nWidth, const char* pText, s
 }
 
 std::size_t ShortenListLine(char* pLine, std::size_t nLength) {
-    constexpr std::size_t nRunMax = LIST_TOKEN_COUNT * 23;  // all nine tokens from one run
-    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    std::size_t nOut = 0;
-    int nRuns = 0;
-    std::size_t i = 0;
-    while (i < nLength) {
-        if (pLine[i] == '\0') {
-            pLine[nOut++] = '\0';  // the line ends here for the scan
-            break;
-        }
-        if (isSpace(pLine[i])) {
-            while (i < nLength && isSpace(pLine[i])) ++i;
-            pLine[nOut++] = ' ';
-            if (nRuns == LIST_TOKEN_COUNT) break;  // nine runs give all nine tokens
-            continue;
-        }
-        const std::size_t nStart = i;
-        while (i < nLength && pLine[i] != '\0' && !isSpace(pLine[i])) ++i;
-        const std::size_t nKeep = std::min(i - nStart, nRunMax);
-        std::memmove(pLine + nOut, pLine + nStart, nKeep);
-        nOut += nKeep;
-        ++nRuns;
-    }
-    return nOut;
+    // A run may give all nine tokens; after the ninth run nothing counts.
+    static constexpr LINE_SHORTENING kList = {[](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); },
+                                              ' ', LIST_TOKEN_COUNT, LIST_TOKEN_COUNT * 23, nullptr};
+    return ShortenLine(pLine, nLength, kList);
 }

@@ -83,14 +83,7 @@ protected:
 std::size_t ScanPaddedListLines(const char* pText, std::size_t nLength, IListLineSink& sink);
 
 // The padded scans classify bytes with the widest vectors the processor has,
-// chosen once. The same scans with a given width, which all find the same
-// tokens (the tests check each): LIST_SCAN_NARROW uses 16-byte vectors
-// everywhere, LIST_SCAN_WIDE 32-byte ones where the processor has them.
-enum LIST_SCAN_WIDTH { LIST_SCAN_NARROW, LIST_SCAN_WIDE };
-BOOL ScanPaddedListLineWith(LIST_SCAN_WIDTH nWidth, const char* pLine, std::size_t nLength,
-                            LIST_SPANS& spans);
-std::size_t ScanPaddedListLinesWith(LIST_SCAN_WIDTH nWidth, const char* pText, std::size_t nLength,
-                                    IListLineSink& sink);
+// chosen once (ListScanWidth.h has the scans with a given width, for tests).
 
 // Shortens the start of a line that has not ended yet (no LF in it) to at
 // most LIST_SHORT_LINE bytes that, followed by the rest of the line, give the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ListScan.h"
+#include "ListScanWidth.h"
 
 namespace {
 
