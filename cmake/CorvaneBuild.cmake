@@ -87,6 +87,12 @@ endfunction()
 # all tests share. ENVIRONMENT is set for every case (for what the dynamic
 # loader reads at start-up, such as LD_LIBRARY_PATH). One label and one
 # variable at most: test discovery splits lists in its PROPERTIES apart.
+#
+# Its time limits are CORVANE_TEST_TIME_FACTOR times the native ones where the
+# target's toolchain says its programs run under emulation.
+if(NOT CORVANE_TEST_TIME_FACTOR)
+  set(CORVANE_TEST_TIME_FACTOR 1)
+endif()
 function(corvane_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   foreach(_single LABELS ENVIRONMENT)
@@ -98,8 +104,10 @@ function(corvane_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} corvane_test_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  math(EXPR _discovery_timeout "60 * ${CORVANE_TEST_TIME_FACTOR}")
+  math(EXPR _timeout "300 * ${CORVANE_TEST_TIME_FACTOR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
+    DISCOVERY_TIMEOUT ${_discovery_timeout}
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${_timeout} ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()

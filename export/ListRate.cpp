@@ -1,5 +1,6 @@
 #include "ListRate.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -73,6 +74,12 @@ int PutHundredths(unsigned n, char (&szText)[RATE_TEXT_SIZE]) {
     szText[4] = '\0';
     return 4;
 }
+
+// The rate's bounds are tested on doubles rounded at every step, as on every
+// target the library is built for (SSE2 on i686: its toolchain says so). With
+// excess precision a quotient near 0.005 or 1.005 could land on the other
+// side of the bound than elsewhere.
+static_assert(FLT_EVAL_METHOD == 0, "the rate needs doubles without excess precision");
 
 double RateOf(double amount, double tax) {
     if (std::fabs(amount) > 0.005) {

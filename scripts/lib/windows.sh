@@ -1,8 +1,11 @@
 # The Windows part of the test suite: the export library built with mingw-w64
-# for x86-64 and i686; the x86-64 export tests and the declaration client run
-# under Wine (the dialog under Xvfb), the i686 modules' tables checked, and
-# the declarations of the Windows DLL compared with the Linux build's.
+# for x86-64 and i686; the export tests and the declaration client run under
+# Wine (the dialog under Xvfb), the i686 ones under a 32-bit Wine emulated by
+# the i686 runner (scripts/lib/i686.sh), and the declarations of the x86-64
+# DLL compared with the Linux build's.
 # shellcheck shell=bash
+
+source "$CORVANE_ROOT/scripts/lib/i686.sh"
 
 # What the Windows builds need beyond CORVANE_PACKAGES.
 CORVANE_WINDOWS_PACKAGES=(
@@ -41,8 +44,8 @@ windows_tests() {
     ctest --preset win64; status=$?
     "$wineserver" -k
     exit $status' windows-tests "$CORVANE_WINE64"
-  say "test: win32 (the modules' tables: exports, imports, the dialog resource)"
-  ctest --test-dir build/win32 --output-on-failure
+  say "test: win32 under 32-bit Wine, emulated (scripts/lib/i686.sh)"
+  i686_session i686_tests
 
   say "declarations: Windows DLL against the Linux build"
   windows_same_declarations
@@ -53,17 +56,17 @@ windows_tests() {
 # called by the Windows declaration client under Wine, write the same bytes as
 # the Linux build for a generated list of more than 100 MiB.
 windows_same_declarations() {
-  local work kind export
+  local work kind entry
   work=$(mktemp -d)
   # shellcheck disable=SC2064
   trap "rm -rf '$work'" RETURN
   for kind in sales purchase; do
-    export=ChangXiaoTaxFile
-    [ "$kind" = purchase ] && export=ChangJinTaxFile
+    entry=ChangXiaoTaxFile
+    [ "$kind" = purchase ] && entry=ChangJinTaxFile
     build/default/bin/corvane-listgen "$kind" 101M "$work/list.txt" >/dev/null
-    build/default/bin/corvane-declare build/default/export/Corvane.so "$export" \
+    build/default/bin/corvane-declare build/default/export/Corvane.so "$entry" \
       "$work/linux.txt" "$work/list.txt" 0 >/dev/null
-    "$CORVANE_WINE64" build/win64/bin/corvane-declare.exe build/win64/export/Corvane.dll "$export" \
+    "$CORVANE_WINE64" build/win64/bin/corvane-declare.exe build/win64/export/Corvane.dll "$entry" \
       "$work/windows.txt" "$work/list.txt" 0 >/dev/null
     cmp "$work/linux.txt" "$work/windows.txt"
     printf '%s: %s bytes of list, %s bytes of declaration, identical\n' "$kind" \

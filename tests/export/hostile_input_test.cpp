@@ -106,15 +106,25 @@ TEST_F(HostileInputTest, PurchaseListWithoutLineEndsOrRows) {
 
 // Declarations past 2 GiB: every size and offset on the way is 64-bit. The
 // body buffer grows past 4 GiB (its pages untouched cost nothing), and a
-// write larger than the OS takes at once is covered by the file tests.
+// write larger than the OS takes at once is covered by the file tests. A
+// 32-bit process cannot hold such a body: it is refused, and a position past
+// its address space too, rather than taken modulo 4 GiB.
 TEST(HostileSizesTest, SizesAndOffsetsAreSixtyFourBit) {
-    static_assert(sizeof(std::size_t) == 8);
     static_assert(std::is_same_v<decltype(std::declval<CMemFile&>().GetLength()), ULONGLONG>);
     static_assert(std::is_same_v<decltype(std::declval<CFile&>().GetLength()), ULONGLONG>);
     static_assert(sizeof(ULONGLONG) == 8);
 
     CMemFile body;
     const ULONGLONG kBeyond4GiB = (ULONGLONG{5} << 30) + 7;
+    if constexpr (sizeof(std::size_t) < 8) {
+        body.Write("ab", 2);
+        EXPECT_THROW(body.SetLength(kBeyond4GiB), CMemoryException);
+        EXPECT_THROW(body.Seek(static_cast<LONGLONG>(kBeyond4GiB), CFile::begin), CFileException);
+        EXPECT_THROW(body.Seek(static_cast<LONGLONG>(kBeyond4GiB), CFile::current), CFileException);
+        EXPECT_EQ(body.GetLength(), 2u);
+        EXPECT_EQ(body.GetPosition(), 2u);
+        return;
+    }
     body.SetLength(kBeyond4GiB);
     body.SeekToEnd();
     body.Write("\n", 1);

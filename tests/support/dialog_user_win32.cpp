@@ -21,6 +21,16 @@ namespace corvane::test {
 
 namespace {
 
+// How much longer than natively the programs take here: more than 1 under
+// emulation (the build says so).
+#ifndef CORVANE_TEST_TIME_FACTOR
+#define CORVANE_TEST_TIME_FACTOR 1
+#endif
+// How long the window's thread may take to answer a sent message.
+constexpr UINT kAnswerMs = 2000 * CORVANE_TEST_TIME_FACTOR;
+// How long a modal window may stay open with no step for it.
+constexpr auto kModalLimit = std::chrono::seconds(20 * CORVANE_TEST_TIME_FACTOR);
+
 HWND Hwnd(void* window) { return static_cast<HWND>(window); }
 
 std::string Utf8(const std::wstring& text) {
@@ -63,26 +73,30 @@ constexpr int kMessageBoxTextId = 0xFFFF;
 // owner, the window that asks (the dialogs under test run without one).
 bool IsMessageBoxWindow(HWND hWnd) { return ::GetWindow(hWnd, GW_OWNER) != nullptr; }
 
+struct ModalSearch {
+    DWORD process;
+    HWND found;
+};
+
+// EnumWindows' callback, in the system's calling convention (stdcall on
+// 32-bit Windows, which a lambda's function pointer does not have).
+BOOL CALLBACK FindModalWindow(HWND hWnd, LPARAM lParam) {
+    auto* s = reinterpret_cast<ModalSearch*>(lParam);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(hWnd, &process);
+    if (process == s->process && IsClass(hWnd, L"#32770") && ::IsWindowVisible(hWnd) &&
+        ::IsWindowEnabled(hWnd)) {
+        s->found = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The active modal window of this process: a visible and enabled dialog
 // (a dialog under a message box is disabled).
 HWND ActiveModalWindow() {
-    struct Search {
-        DWORD process;
-        HWND found;
-    } search{::GetCurrentProcessId(), nullptr};
-    ::EnumWindows(
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            DWORD process = 0;
-            ::GetWindowThreadProcessId(hWnd, &process);
-            if (process == s->process && IsClass(hWnd, L"#32770") && ::IsWindowVisible(hWnd) &&
-                ::IsWindowEnabled(hWnd)) {
-                s->found = hWnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ModalSearch search{::GetCurrentProcessId(), nullptr};
+    ::EnumWindows(FindModalWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -270,7 +284,7 @@ struct DialogUser::Impl {
                 // The window's thread answers a sent message once it waits in
                 // its modal loop again: the command that made the window
                 // active (a message box's answer) is then handled in full.
-                if (!::SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 2000, nullptr) ||
+                if (!::SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, nullptr) ||
                     ActiveModalWindow() != hWnd)
                     continue;
                 ++next;
@@ -279,7 +293,7 @@ struct DialogUser::Impl {
                 AwaitPosted(hWnd);
                 continue;
             }
-            if (std::chrono::steady_clock::now() - started > std::chrono::seconds(20)) {
+            if (std::chrono::steady_clock::now() - started > kModalLimit) {
                 ADD_FAILURE() << "a modal window stayed open; closing it";
                 ::PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -293,7 +307,7 @@ struct DialogUser::Impl {
     // through. A step posts two at most (a key's press and release).
     static void AwaitPosted(HWND hWnd) {
         for (int i = 0; i < 3; ++i) {
-            if (!::SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 2000, nullptr)) return;  // gone
+            if (!::SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, nullptr)) return;  // gone
         }
     }
 

@@ -85,7 +85,10 @@ void CMemFile::Abort() { Free(); }
 ULONGLONG CMemFile::Seek(LONGLONG lOff, UINT nFrom) {
     LONGLONG base = nFrom == current ? static_cast<LONGLONG>(m_nPosition)
                                      : (nFrom == end ? static_cast<LONGLONG>(m_nFileSize) : 0);
-    if ((lOff < 0 && base + lOff < 0) || (lOff > 0 && base > LLONG_MAX - lOff)) {
+    // A position before the start, or past what this process can address (a
+    // 32-bit one cannot hold 4 GiB), is refused rather than wrapped.
+    if ((lOff < 0 && base + lOff < 0) || (lOff > 0 && base > LLONG_MAX - lOff) ||
+        static_cast<ULONGLONG>(base + lOff) > SIZE_MAX) {
         AfxThrowFileException(CFileException::badSeek, EINVAL, m_strFileName);
     }
     m_nPosition = static_cast<std::size_t>(base + lOff);
