@@ -1,8 +1,8 @@
 # The Windows part of the test suite: the export library built with mingw-w64
 # for x86-64 and i686; the export tests and the declaration client run under
 # Wine (the dialog under Xvfb), the i686 ones under a 32-bit Wine emulated by
-# the i686 runner (scripts/lib/i686.sh), and the declarations of the x86-64
-# DLL compared with the Linux build's.
+# the i686 runner (scripts/lib/i686.sh), and the declarations of both Windows
+# DLLs compared with the Linux build's.
 # shellcheck shell=bash
 
 source "$CORVANE_ROOT/scripts/lib/i686.sh"
@@ -47,17 +47,19 @@ windows_tests() {
   say "test: win32 under 32-bit Wine, emulated (scripts/lib/i686.sh)"
   i686_session i686_tests
 
-  say "declarations: Windows DLL against the Linux build"
+  say "declarations: Windows DLLs against the Linux build"
   windows_same_declarations
   say "Windows part: $((SECONDS - started)) s"
 }
 
-# windows_same_declarations: both list exports of the Windows Corvane.dll,
-# called by the Windows declaration client under Wine, write the same bytes as
-# the Linux build for a generated list of more than 100 MiB.
+# windows_same_declarations: both list exports of each Windows Corvane.dll,
+# x86-64 under Wine and i686 under the i686 runner's 32-bit Wine, called by
+# the declaration client of its own target, write the same bytes as the Linux
+# build for a generated list of more than 100 MiB.
 windows_same_declarations() {
-  local work kind entry
-  work=$(mktemp -d)
+  local work kind entry target
+  # Under the checkout, which the i686 runner's chroot sees at the same path.
+  work=$(mktemp -d -p "$CORVANE_ROOT/build" declarations.XXXXXX)
   # shellcheck disable=SC2064
   trap "rm -rf '$work'" RETURN
   for kind in sales purchase; do
@@ -67,9 +69,13 @@ windows_same_declarations() {
     build/default/bin/corvane-declare build/default/export/Corvane.so "$entry" \
       "$work/linux.txt" "$work/list.txt" 0 >/dev/null
     "$CORVANE_WINE64" build/win64/bin/corvane-declare.exe build/win64/export/Corvane.dll "$entry" \
-      "$work/windows.txt" "$work/list.txt" 0 >/dev/null
-    cmp "$work/linux.txt" "$work/windows.txt"
-    printf '%s: %s bytes of list, %s bytes of declaration, identical\n' "$kind" \
+      "$work/win64.txt" "$work/list.txt" 0 >/dev/null
+    i686_session bash "$CORVANE_ROOT/scripts/lib/i686.sh" wine build/win32/bin/corvane-declare.exe \
+      build/win32/export/Corvane.dll "$entry" "$work/win32.txt" "$work/list.txt" 0 >/dev/null
+    for target in win64 win32; do
+      cmp "$work/linux.txt" "$work/$target.txt"
+    done
+    printf '%s: %s bytes of list, %s bytes of declaration, identical from x86-64 and i686\n' "$kind" \
       "$(stat -c %s "$work/list.txt")" "$(stat -c %s "$work/linux.txt")"
     rm -f "$work"/*.txt
   done
