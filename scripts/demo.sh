@@ -13,16 +13,20 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 cd "$CORVANE_ROOT"
 
 need_packages
+# What the job runs. Only these are built, in the default preset's tree (or
+# BUILD_DIR): the preset sets every option itself, so the tree serves
+# scripts/test.sh afterwards as it is.
+targets=(corvane-ledger corvane-regsvr corvane-declare corvane-taxcard-list
+  corvane_ado corvane_afx_toolkit corvane_bridge corvane_export corvane_taxcardx corvane_tabini)
 if [ -n "${BUILD_DIR:-}" ]; then
   build=$(cd "$BUILD_DIR" && pwd)
   say "build (in $build)"
-  cmake --build "$build" --target corvane-ledger corvane-regsvr corvane-declare corvane-taxcard-list \
-    corvane_ado corvane_bridge corvane_export corvane_taxcardx corvane_tabini
 else
-  say "build"
-  build_preset default -DCORVANE_TESTS=OFF -DCORVANE_BENCH=OFF
   build="$CORVANE_ROOT/build/default"
+  say "build (in $build)"
+  cmake --preset default -S "$CORVANE_ROOT" >/dev/null
 fi
+cmake --build "$build" --target "${targets[@]}"
 
 out="$CORVANE_ROOT/out/demo"
 rm -rf "$out"
