@@ -1,7 +1,9 @@
 // The command-line convention every corvane program follows: long options as
-// --name VALUE or --name=VALUE (a few with a one-letter form), options and
-// operands in any order, "--" ending the options, --help and --version, usage
-// errors named after the program on stderr, and one table of exit statuses.
+// --name VALUE or --name=VALUE, abbreviated to any beginning that names one
+// option only; a few with a one-letter form, which may be bundled (-uh) and
+// take a value in the same word (-m202403) or the next; options and operands
+// in any order, "--" ending the options, --help and --version, usage errors
+// named after the program on stderr, and one table of exit statuses.
 #pragma once
 
 #include <optional>
@@ -63,6 +65,12 @@ int UsageError(const Program& program, std::string_view message);
 // Prints "NAME: MESSAGE" to stderr; answers status.
 int Fail(const Program& program, int status, std::string_view message);
 
+// The status a program exits with once done: status itself, unless what it
+// wrote to standard output did not all get there (a full disk, a closed
+// file); then that is said on stderr and the status is kExitRefused, or
+// status when that already tells of a failure.
+int Finish(const Program& program, int status);
+
 std::string HelpText(const Program& program);
 std::string VersionText(const Program& program);
 // The table of exit statuses, as --help shows it.
@@ -71,5 +79,18 @@ std::string_view ExitStatusText();
 // A text for one line of a terminal: control characters (below 0x20 and DEL)
 // shown as \n, \t, \r, \\ or \xHH, everything else (UTF-8 included) as it is.
 std::string Escaped(std::string_view text);
+
+// The columns a UTF-8 text takes on a terminal: two for a wide character
+// (CJK ideographs, kana, hangul, fullwidth forms), none for a combining mark,
+// one for anything else (a byte that is no UTF-8 included).
+std::size_t DisplayWidth(std::string_view text);
+
+// text followed by blanks up to width columns (DisplayWidth), or blanks then
+// text when alignRight; text as it is when it is wider already.
+std::string Padded(std::string_view text, std::size_t width, bool alignRight = false);
+
+// A JSON string literal of a UTF-8 text: quoted, '"' and '\\' and the
+// control characters escaped; a byte that is no UTF-8 becomes U+FFFD.
+std::string JsonString(std::string_view text);
 
 }  // namespace corvane::cli

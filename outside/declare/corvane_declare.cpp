@@ -10,6 +10,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +57,9 @@ std::string ExportsText() {
     }
     return text +
            "RESERVED is a 32-bit integer (a negative one needs no \"--\"); the other\n"
-           "arguments are texts. When LIBRARY cannot be loaded, the loader's reason is shown.\n";
+           "arguments are texts. An OUT_FILE of - writes the declaration to standard\n"
+           "output (through a scratch file, which is then removed). When LIBRARY cannot be\n"
+           "loaded, the loader's reason is shown.\n";
 }
 
 // The loader's reason for the last module this thread could not load.
@@ -74,6 +80,45 @@ bool ParseInt32(std::string_view text, int* value) {
     if (first != last && *first == '+') ++first;
     auto [end, ec] = std::from_chars(first, last, *value);
     return ec == std::errc() && end == last && first != last;
+}
+
+// A directory of its own under the system's scratch directory, removed with
+// everything in it on every path.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        std::error_code failed;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(failed);
+        if (failed) return;
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate = base / ("corvane-declare-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate, failed) && !failed) path_ = candidate;
+        }
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    // Empty when no directory could be made.
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Copies the file to standard output; false when it cannot be read.
+bool CopyToStandardOutput(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        std::fwrite(buffer, 1, static_cast<std::size_t>(in.gcount()), stdout);
+        if (std::ferror(stdout)) break;
+    }
+    return !in.bad();
 }
 
 // Releases the loaded library on every path.
@@ -103,7 +148,7 @@ int main(int argc, char** argv) {
                                exports};
     int status = cli::kExitSuccess;
     const auto arguments = cli::Parse(program, argc, argv, &status);
-    if (!arguments) return status;
+    if (!arguments) return cli::Finish(program, status);
     const std::vector<std::string>& words = arguments->operands;
     if (words.size() < 2) return cli::UsageError(program, "missing LIBRARY or EXPORT");
     const std::string& library = words[0];
@@ -134,13 +179,31 @@ int main(int argc, char** argv) {
         return cli::Fail(program, cli::kExitNoEntry, library + " has no export " + known->name);
     }
 
+    // "-": the export writes a scratch file, which then goes to standard output.
+    const bool toStandardOutput = words[2] == "-";
+    std::optional<ScratchDirectory> scratch;
+    std::string outFile = words[2];
+    if (toStandardOutput) {
+        scratch.emplace();
+        if (scratch->path().empty())
+            return cli::Fail(program, cli::kExitRefused,
+                             "cannot make a scratch directory for the declaration");
+        outFile = (scratch->path() / "declaration.txt").string();
+    }
     int result = 0;
     if (known->signature == Signature::kList) {
-        result = reinterpret_cast<ListExport>(proc)(words[2].c_str(), words[3].c_str(), reserved);
+        result = reinterpret_cast<ListExport>(proc)(outFile.c_str(), words[3].c_str(), reserved);
     } else {
-        result = reinterpret_cast<DbExport>(proc)(words[2].c_str(), words[3].c_str(), words[4].c_str(),
+        result = reinterpret_cast<DbExport>(proc)(outFile.c_str(), words[3].c_str(), words[4].c_str(),
                                                   words[5].c_str());
     }
-    std::printf("%s answered %d\n", known->name, result);
-    return result == 1 ? cli::kExitSuccess : cli::kExitRefused;
+    if (toStandardOutput) {
+        // The declaration alone is on standard output; the answer goes to stderr.
+        if (result == 1 && !CopyToStandardOutput(outFile))
+            return cli::Fail(program, cli::kExitRefused, "cannot read the declaration back from " + outFile);
+        std::fprintf(stderr, "%s answered %d\n", known->name, result);
+    } else {
+        std::printf("%s answered %d\n", known->name, result);
+    }
+    return cli::Finish(program, result == 1 ? cli::kExitSuccess : cli::kExitRefused);
 }

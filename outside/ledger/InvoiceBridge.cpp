@@ -1,13 +1,31 @@
 #include "InvoiceBridge.h"
 
+#include <comobject.h>
+
+#include <string>
+
 namespace ledger {
 namespace {
 
+// Creates the object; a failure names the class and keeps the reason COM
+// gave (the module that could not be loaded and the loader's reason, say).
 IDispatchPtr Create(const OLECHAR* progId) {
     IDispatchPtr object;
     const HRESULT hr = object.CreateInstance(progId);
-    if (FAILED(hr)) _com_issue_error(hr);
-    return object;
+    if (SUCCEEDED(hr)) return object;
+    std::string why;
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
+        BSTR description = nullptr;
+        if (SUCCEEDED(info->GetDescription(&description))) why = _bstr_t(description, false).utf8();
+        info->Release();
+    }
+    if (why.empty()) why = HResultDescription(hr);
+    const _bstr_t text(("cannot create " + _bstr_t(progId).utf8() + ": " + why).c_str());
+    SetErrorInfoText(hr, progId, text);
+    info = nullptr;
+    GetErrorInfo(0, &info);
+    throw _com_error(hr, info);
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Decimal.h"
 #include "EmbeddedSql.h"
 #include "LedgerOptions.h"
 
@@ -19,12 +20,24 @@ std::string Text(const FieldsPtr& fields, const char* name) {
     return _bstr_t(value).utf8();
 }
 
-std::string Money(const FieldsPtr& fields, const char* name) {
+// The column's exact value as a decimal; zero for Null. The ledger's amounts
+// are decimals: they are added as such, never through binary fractions.
+taxcard::Decimal Money(const FieldsPtr& fields, const char* name) {
     const _variant_t value = fields->GetItem(name)->GetValue();
-    if (value.vt == VT_NULL || value.vt == VT_EMPTY) return "0.00";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-    return text;
+    if (value.vt == VT_NULL || value.vt == VT_EMPTY) return {};
+    _variant_t exact;
+    if (FAILED(VariantChangeType(&exact, const_cast<_variant_t*>(&value), 0, VT_DECIMAL)))
+        _com_issue_error(DISP_E_TYPEMISMATCH);
+    const std::string text = _bstr_t(exact).utf8();
+    const auto parsed = taxcard::Decimal::Parse(text);
+    if (!parsed) _com_issue_error(DISP_E_OVERFLOW);
+    return *parsed;
+}
+
+taxcard::Decimal Sum(const taxcard::Decimal& total, const taxcard::Decimal& more) {
+    const auto sum = Add(total, more);
+    if (!sum) _com_issue_error(DISP_E_OVERFLOW);
+    return *sum;
 }
 
 // Blanks (U+0020) around a text removed, as the bridge trims what it reads.
@@ -113,36 +126,48 @@ bool LedgerDatabase::Init() {
 }
 
 std::vector<InvoiceRow> LedgerDatabase::Invoices() {
+    // One row per line (or one for an invoice without lines); the lines'
+    // amounts and tax are added here, exactly.
     _RecordsetPtr rows = connection_->Execute(
         _bstr_t(
             "SELECT v.SBVID, v.cvouchtype, c.cCusName, v.dDate, v.cSBVCode, v.cInfoTypeCode, v.cinvalider, "
-            "sum(l.imoney) AS amount, sum(l.itax) AS tax "
+            "l.imoney AS amount, l.itax AS tax "
             "FROM salebillvouch v "
             "LEFT JOIN Customer c ON c.cCusCode = v.cCusCode "
             "LEFT JOIN SaleBillVouchZW l ON l.SBVID = v.SBVID "
-            "GROUP BY v.SBVID, v.cvouchtype, c.cCusName, v.dDate, v.cSBVCode, v.cInfoTypeCode, v.cinvalider "
             "ORDER BY v.SBVID"),
         nullptr, adCmdText);
     std::vector<InvoiceRow> invoices;
+    std::vector<std::pair<taxcard::Decimal, taxcard::Decimal>> totals;
+    std::string lastId;
     const FieldsPtr fields = rows->GetFields();
     while (!rows->GetEndOfFile()) {
-        InvoiceRow& row = invoices.emplace_back();
-        // An id that does not fit the bridge's 32-bit SBVID spoils its own row,
-        // not the listing.
-        try {
-            row.id = static_cast<LONG>(fields->GetItem("SBVID")->GetValue());
-        } catch (const _com_error&) {
-            row.outOfRangeId = Text(fields, "SBVID");
+        const std::string idText = Text(fields, "SBVID");
+        if (invoices.empty() || idText != lastId) {
+            lastId = idText;
+            InvoiceRow& row = invoices.emplace_back();
+            totals.emplace_back();
+            // An id that does not fit the bridge's 32-bit SBVID spoils its own
+            // row, not the listing.
+            try {
+                row.id = static_cast<LONG>(fields->GetItem("SBVID")->GetValue());
+            } catch (const _com_error&) {
+                row.outOfRangeId = idText;
+            }
+            row.type = Text(fields, "cvouchtype");
+            row.customer = Trimmed(Text(fields, "cCusName"));
+            row.date = Text(fields, "dDate").substr(0, 10);
+            row.number = Text(fields, "cSBVCode");
+            row.typeCode = Text(fields, "cInfoTypeCode");
+            row.voider = Text(fields, "cinvalider");
         }
-        row.type = Text(fields, "cvouchtype");
-        row.customer = Trimmed(Text(fields, "cCusName"));
-        row.date = Text(fields, "dDate").substr(0, 10);
-        row.amount = Money(fields, "amount");
-        row.tax = Money(fields, "tax");
-        row.number = Text(fields, "cSBVCode");
-        row.typeCode = Text(fields, "cInfoTypeCode");
-        row.voider = Text(fields, "cinvalider");
+        totals.back().first = Sum(totals.back().first, Money(fields, "amount"));
+        totals.back().second = Sum(totals.back().second, Money(fields, "tax"));
         rows->MoveNext();
+    }
+    for (std::size_t i = 0; i < invoices.size(); ++i) {
+        invoices[i].amount = totals[i].first.ToText(2);
+        invoices[i].tax = totals[i].second.ToText(2);
     }
     return invoices;
 }

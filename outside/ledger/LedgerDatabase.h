@@ -14,8 +14,8 @@ struct InvoiceRow {
     std::string type;      // cvouchtype
     std::string customer;  // Customer.cCusName
     std::string date;      // YYYY-MM-DD
-    std::string amount;    // the lines' amount without tax, two decimals
-    std::string tax;       // the lines' tax, two decimals
+    std::string amount;    // the lines' amount without tax, exactly, at least two decimals
+    std::string tax;       // the lines' tax, likewise
     std::string number;    // cSBVCode: the ledger's number, the tax card's once issued
     std::string typeCode;  // cInfoTypeCode: empty until issued
     std::string voider;    // cinvalider: empty while valid

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string_view>
 
 #include "CommandLine.h"
+#include "SettingsFile.h"
 
 namespace ledger {
 namespace {
@@ -21,13 +23,17 @@ constexpr cli::Option kOptions[] = {
     {"ledger", '\0', "CONN",
      "an ADO connection string (Provider=SQLite;Data Source=FILE\n"
      "or Provider=PostgreSQL;KEYWORDS) or the path of a SQLite\n"
-     "file; default $CORVANE_LEDGER, else\n"
-     "$XDG_DATA_HOME/corvane/ledger.db or\n~/.local/share/corvane/ledger.db"},
+     "file; default $CORVANE_LEDGER, else the setting\n'ledger', else $XDG_DATA_HOME/corvane/ledger.db or\n"
+     "~/.local/share/corvane/ledger.db"},
     {"taxcard-db", '\0', "PATH", "the simulator's tax-card database (default: its own)"},
-    {"bank", '\0', "TEXT", "the seller's bank and account (default: the sample\nseller's)"},
-    {"address", '\0', "TEXT", "the seller's address and telephone (default: the\nsample seller's)"},
+    {"bank", '\0', "TEXT",
+     "the seller's bank and account (default: the setting\n'bank', else the sample seller's)"},
+    {"address", '\0', "TEXT",
+     "the seller's address and telephone (default: the\nsetting 'address', else the sample seller's)"},
     {"tax-inclusive", '\0', "", "send the lines with tax-inclusive prices (bSalePrice)"},
-    {"voider", '\0', "NAME", "who voids, written into the ledger (default:\ncorvane-ledger)"},
+    {"voider", '\0', "NAME",
+     "who voids, written into the ledger (default: the\nsetting 'voider', else corvane-ledger)"},
+    {"format", '\0', "FORMAT", "how list shows the invoices: table (the default),\ntsv or json"},
 };
 
 constexpr cli::Program kProgram{
@@ -41,7 +47,9 @@ constexpr cli::Program kProgram{
     "  init       create the ledger tables and, in an empty ledger, the sample\n"
     "             customers and invoices\n"
     "  list       show the invoices and their state (control characters in the\n"
-    "             ledger's texts shown escaped, as \\n or \\xHH)\n"
+    "             ledger's texts shown escaped, as \\n or \\xHH); --format=tsv\n"
+    "             gives one line of tab-separated fields per invoice under a line\n"
+    "             of names, --format=json one array of objects, for scripts\n"
     "  issue ID.. issue the invoices on the tax card (SaveBill)\n"
     "  void ID..  mark the invoices voided in the ledger, then void them on the\n"
     "             tax card (InvalidBill)\n"
@@ -59,15 +67,71 @@ constexpr cli::Program kProgram{
     "the tax card refused, a second line gives the card's own reason. An ID is a\n"
     "32-bit integer; list shows a row whose id is outside that range as unusable\n"
     "and exits 1. Seller texts that SetDWInfor refuses are a usage error (2):\n"
-    "nothing is issued. A lost ledger stops the run with 3.\n"};
+    "nothing is issued. A lost ledger stops the run with 3.\n"
+    "\n"
+    "Settings: /etc/corvane/ledger.conf, then the user's own,\n"
+    "$XDG_CONFIG_HOME/corvane/ledger.conf or ~/.config/corvane/ledger.conf, each\n"
+    "line NAME = VALUE ('#' begins a comment line), may set ledger, bank, address\n"
+    "and voider; the user's file wins over the system's, $CORVANE_LEDGER over both\n"
+    "for the ledger, and an option over everything.\n"};
 
-std::string DefaultLedger() {
+// The settings files, the system's first: a later one wins.
+std::vector<std::string> SettingsFiles() {
+    std::vector<std::string> files{"/etc/corvane/ledger.conf"};
+    // A relative XDG_CONFIG_HOME is ignored, as the XDG directories ask.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
+        files.push_back(std::string(config) + "/corvane/ledger.conf");
+    else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        files.push_back(std::string(home) + "/.config/corvane/ledger.conf");
+    return files;
+}
+
+constexpr std::string_view kSettingNames[] = {"ledger", "bank", "address", "voider"};
+
+// The settings of the files, a later file's over an earlier's; nullopt with
+// *error when a file cannot be read or sets what is not a setting.
+std::optional<std::map<std::string, std::string>> ReadSettings(const std::vector<std::string>& files,
+                                                               std::string* error) {
+    std::map<std::string, std::string> settings;
+    for (const std::string& file : files) {
+        const auto read = cli::ReadSettingsFile(file, error);
+        if (!read) return std::nullopt;
+        for (const cli::Setting& setting : *read) {
+            bool known = false;
+            for (std::string_view name : kSettingNames) known = known || setting.name == name;
+            if (!known) {
+                *error = file + ": line " + std::to_string(setting.line) + ": unknown setting '" +
+                         setting.name + "' (known: ledger, bank, address, voider)";
+                return std::nullopt;
+            }
+            if (setting.value.empty()) {
+                *error = file + ": line " + std::to_string(setting.line) + ": " + setting.name + " is empty";
+                return std::nullopt;
+            }
+            settings[setting.name] = setting.value;
+        }
+    }
+    return settings;
+}
+
+std::string DefaultLedger(const std::map<std::string, std::string>& settings) {
     if (const char* named = std::getenv("CORVANE_LEDGER"); named != nullptr && *named != '\0') return named;
+    if (auto set = settings.find("ledger"); set != settings.end()) return set->second;
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0')
         return std::string(data) + "/corvane/ledger.db";
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
         return std::string(home) + "/.local/share/corvane/ledger.db";
     return "ledger.db";
+}
+
+// The provider a connection string beginning "Provider=" names, as written.
+std::string ProviderName(const std::string& connection) {
+    const std::size_t start = connection.find('=') + 1;
+    const std::size_t end = connection.find(';', start);
+    std::string name = connection.substr(start, end == std::string::npos ? end : end - start);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.erase(0, 1);
+    return name;
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
@@ -105,6 +169,8 @@ bool IsTypeCode(const std::string& text) {
 }
 
 }  // namespace
+
+const cli::Program& Program() { return kProgram; }
 
 std::string LedgerConnectionString(const std::string& ledger) {
     if (StartsWithIgnoringCase(ledger, "provider=")) return ledger;
@@ -144,13 +210,41 @@ std::optional<LedgerOptions> ParseOptions(int argc, char** argv, int* status) {
         *status = cli::UsageError(kProgram, message);
         return std::nullopt;
     };
+    std::string settingsError;
+    const auto settings = ReadSettings(SettingsFiles(), &settingsError);
+    if (!settings) {
+        *status = cli::Fail(kProgram, cli::kExitUsage, settingsError);
+        return std::nullopt;
+    }
+    const auto Setting = [&](const char* name, const char* otherwise) {
+        const auto set = settings->find(name);
+        return set != settings->end() ? set->second : std::string(otherwise);
+    };
     LedgerOptions options;
-    options.bankAccount = arguments->Value("bank").value_or(kSampleBankAccount);
-    options.addressPhone = arguments->Value("address").value_or(kSampleAddressPhone);
-    options.voider = arguments->Value("voider").value_or("corvane-ledger");
+    options.bankAccount = arguments->Value("bank").value_or(Setting("bank", kSampleBankAccount));
+    options.addressPhone = arguments->Value("address").value_or(Setting("address", kSampleAddressPhone));
+    options.voider = arguments->Value("voider").value_or(Setting("voider", "corvane-ledger"));
     options.taxCardDatabase = arguments->Value("taxcard-db").value_or("");
     options.taxInclusive = arguments->Has("tax-inclusive");
-    const std::string ledger = arguments->Value("ledger").value_or(DefaultLedger());
+    const std::string ledger = arguments->Value("ledger").value_or(DefaultLedger(*settings));
+    if (ledger.empty()) return UsageError("--ledger needs a ledger: a connection string or a file");
+    if (StartsWithIgnoringCase(ledger, "provider=")) {
+        const std::string provider = ProviderName(ledger);
+        const auto Is = [&](std::string_view name) {
+            return provider.size() == name.size() && StartsWithIgnoringCase(provider, name);
+        };
+        if (!Is("sqlite") && !Is("postgresql"))
+            return UsageError("--ledger: unknown provider \"" + provider + "\" (known: SQLite, PostgreSQL)");
+    }
+    const std::string format = arguments->Value("format").value_or("table");
+    if (format == "table")
+        options.format = ListFormat::kTable;
+    else if (format == "tsv")
+        options.format = ListFormat::kTsv;
+    else if (format == "json")
+        options.format = ListFormat::kJson;
+    else
+        return UsageError("--format takes table, tsv or json, not " + format);
     const std::vector<std::string>& words = arguments->operands;
     if (words.empty()) return UsageError("missing COMMAND");
     const std::string& command = words[0];
@@ -194,6 +288,8 @@ std::optional<LedgerOptions> ParseOptions(int argc, char** argv, int* status) {
         options.ids.push_back(id);
     }
     if (options.voider.empty()) return UsageError("--voider needs a name");
+    if (arguments->Has("format") && options.command != Command::kList)
+        return UsageError("--format is for list only");
     options.connection = LedgerConnectionString(ledger);
     return options;
 }

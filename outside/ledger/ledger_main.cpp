@@ -4,6 +4,8 @@
 // by ProgID through the registry. See --help.
 #include <objbase.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -52,28 +54,88 @@ void PrintAnswer(const char* verb, long id, const ledger::CallAnswer& answer) {
 }
 
 std::string State(const ledger::InvoiceRow& row) {
+    if (!row.outOfRangeId.empty()) return "unusable: SBVID outside the 32-bit range";
     std::string state = row.typeCode.empty() ? "ready" : "issued " + row.typeCode + " " + row.number;
     if (!row.voider.empty()) state += ", voided by " + row.voider;
     return state;
 }
 
-int List(ledger::LedgerDatabase& database) {
-    const std::vector<ledger::InvoiceRow> invoices = database.Invoices();
-    std::printf("%6s  %-4s  %-10s  %12s  %10s  %-40s  %s\n", "SBVID", "Type", "Date", "Amount", "Tax",
-                "State", "Customer");
-    int status = kExitAllTrue;
-    for (const ledger::InvoiceRow& row : invoices) {
-        // Ledger texts are shown escaped: a control character in a customer's
-        // name must not reach the terminal as a command.
-        const std::string id = row.outOfRangeId.empty() ? std::to_string(row.id) : Escaped(row.outOfRangeId);
-        const std::string state =
-            row.outOfRangeId.empty() ? State(row) : "unusable: SBVID outside the 32-bit range";
-        std::printf("%6s  %-4s  %-10s  %12s  %10s  %-40s  %s\n", id.c_str(), Escaped(row.type).c_str(),
-                    Escaped(row.date).c_str(), row.amount.c_str(), row.tax.c_str(), Escaped(state).c_str(),
-                    Escaped(row.customer).c_str());
-        if (!row.outOfRangeId.empty()) status = kExitNotAllTrue;
+// The id as stored: the number, or the text of one outside the 32-bit range.
+std::string IdText(const ledger::InvoiceRow& row) {
+    return row.outOfRangeId.empty() ? std::to_string(row.id) : row.outOfRangeId;
+}
+
+// Aligned columns for a person, each as wide as its widest text, counted in
+// terminal columns (a wide character takes two). Ledger texts are shown
+// escaped: a control character in a customer's name must not reach the
+// terminal as a command.
+void PrintTable(const std::vector<ledger::InvoiceRow>& invoices) {
+    constexpr std::size_t kColumns = 7;
+    constexpr bool kAlignRight[kColumns] = {true, false, false, true, true, false, false};
+    std::vector<std::array<std::string, kColumns>> lines;
+    lines.push_back({"SBVID", "Type", "Date", "Amount", "Tax", "State", "Customer"});
+    for (const ledger::InvoiceRow& row : invoices)
+        lines.push_back({Escaped(IdText(row)), Escaped(row.type), Escaped(row.date), row.amount, row.tax,
+                         Escaped(State(row)), Escaped(row.customer)});
+    std::array<std::size_t, kColumns> widths{};
+    for (const auto& line : lines)
+        for (std::size_t c = 0; c < kColumns; ++c)
+            widths[c] = std::max(widths[c], corvane::cli::DisplayWidth(line[c]));
+    for (const auto& line : lines) {
+        std::string text;
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            if (c > 0) text += "  ";
+            // The last column is not padded: no blanks at the end of a line.
+            text += c + 1 == kColumns ? line[c] : corvane::cli::Padded(line[c], widths[c], kAlignRight[c]);
+        }
+        std::printf("%s\n", text.c_str());
     }
-    return status;
+}
+
+// One line of tab-separated fields per invoice under a line of names; a tab,
+// line end or backslash inside a field written \t, \n, \r or \\.
+void PrintTsv(const std::vector<ledger::InvoiceRow>& invoices) {
+    std::printf("sbvid\ttype\tdate\tamount\ttax\tnumber\ttype_code\tvoider\tcustomer\tstate\n");
+    for (const ledger::InvoiceRow& row : invoices) {
+        const std::string fields[] = {IdText(row), row.type,     row.date,   row.amount,   row.tax,
+                                      row.number,  row.typeCode, row.voider, row.customer, State(row)};
+        std::string line;
+        for (const std::string& field : fields) line += (line.empty() ? "" : "\t") + Escaped(field);
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+// One JSON array of objects; the amounts as decimal texts, kept exact.
+void PrintJson(const std::vector<ledger::InvoiceRow>& invoices) {
+    using corvane::cli::JsonString;
+    std::printf("[");
+    const char* separator = "\n";
+    for (const ledger::InvoiceRow& row : invoices) {
+        const std::string id =
+            row.outOfRangeId.empty() ? std::to_string(row.id) : JsonString(row.outOfRangeId);
+        const std::string object =
+            "{\"sbvid\": " + id + ", \"type\": " + JsonString(row.type) +
+            ", \"date\": " + JsonString(row.date) + ", \"amount\": " + JsonString(row.amount) +
+            ", \"tax\": " + JsonString(row.tax) + ", \"number\": " + JsonString(row.number) +
+            ", \"type_code\": " + JsonString(row.typeCode) + ", \"voider\": " + JsonString(row.voider) +
+            ", \"customer\": " + JsonString(row.customer) + ", \"state\": " + JsonString(State(row)) + "}";
+        std::printf("%s  %s", separator, object.c_str());
+        separator = ",\n";
+    }
+    std::printf(invoices.empty() ? "]\n" : "\n]\n");
+}
+
+int List(ledger::LedgerDatabase& database, ledger::ListFormat format) {
+    const std::vector<ledger::InvoiceRow> invoices = database.Invoices();
+    if (format == ledger::ListFormat::kTsv)
+        PrintTsv(invoices);
+    else if (format == ledger::ListFormat::kJson)
+        PrintJson(invoices);
+    else
+        PrintTable(invoices);
+    for (const ledger::InvoiceRow& row : invoices)
+        if (!row.outOfRangeId.empty()) return kExitNotAllTrue;
+    return kExitAllTrue;
 }
 
 // A value the card answered, as an operator reads it.
@@ -166,14 +228,14 @@ void NoLedger(const std::string& where) {
 int Run(const ledger::LedgerOptions& options) {
     // Only init makes a ledger: the other commands do not leave an empty
     // database file behind where none was.
-    if (options.command == ledger::Command::kPending) return Pending(options.connection);
-    if (options.command == ledger::Command::kForget) return Forget(options.connection, options.ids);
     const std::string file = ledger::SqliteFile(options.connection);
     if (options.command != ledger::Command::kInit && !file.empty() && !std::filesystem::exists(file)) {
         NoLedger("at " + file);
         return kExitUnreachable;
     }
     ledger::LedgerDatabase database(options.connection);
+    if (options.command == ledger::Command::kPending) return Pending(options.connection);
+    if (options.command == ledger::Command::kForget) return Forget(options.connection, options.ids);
     if (options.command == ledger::Command::kInit) {
         const bool added = database.Init();
         std::printf(added ? "ledger ready: tables made, sample customers and invoices added\n"
@@ -184,7 +246,7 @@ int Run(const ledger::LedgerOptions& options) {
         NoLedger("in this database (its invoice tables are missing)");
         return kExitUnreachable;
     }
-    if (options.command == ledger::Command::kList) return List(database);
+    if (options.command == ledger::Command::kList) return List(database, options.format);
     if (options.command == ledger::Command::kSettle) return Settle(database, options);
 
     ledger::InvoiceBridge bridge(options);
@@ -225,7 +287,7 @@ int Run(const ledger::LedgerOptions& options) {
 int main(int argc, char** argv) {
     int status = kExitAllTrue;
     const auto options = ledger::ParseOptions(argc, argv, &status);
-    if (!options) return status;
+    if (!options) return corvane::cli::Finish(ledger::Program(), status);
 
     Apartment apartment;
     if (FAILED(apartment.result())) {
@@ -234,17 +296,20 @@ int main(int argc, char** argv) {
         return kExitUnreachable;
     }
     try {
-        return Run(*options);
+        status = Run(*options);
     } catch (const RecordsError& error) {
+        std::fflush(stdout);
         std::fprintf(stderr, "corvane-ledger: the records of issues cannot be read or changed: %s\n",
                      bridge::IssueRecords::Reason(error.status).c_str());
-        return kExitUnreachable;
+        status = kExitUnreachable;
     } catch (const _com_error& error) {
+        std::fflush(stdout);
         std::fprintf(stderr, "corvane-ledger: %s\n", Describe(error).c_str());
         if (error.Error() == REGDB_E_CLASSNOTREG || error.Error() == CO_E_CLASSSTRING)
             std::fprintf(stderr,
                          "corvane-ledger: register ADODB, the bridge and TaxCardX with corvane-regsvr first "
                          "(registry: $CORVANE_REGISTRY)\n");
-        return kExitUnreachable;
+        status = kExitUnreachable;
     }
+    return corvane::cli::Finish(ledger::Program(), status);
 }

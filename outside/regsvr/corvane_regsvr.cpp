@@ -47,7 +47,7 @@ constexpr cli::Program kProgram{
 int main(int argc, char** argv) {
     int status = cli::kExitSuccess;
     const auto arguments = cli::Parse(kProgram, argc, argv, &status);
-    if (!arguments) return status;
+    if (!arguments) return cli::Finish(kProgram, status);
     // The platform's own spelling of the switch, /u, is an operand here.
     bool unregister = arguments->Has("unregister");
     std::vector<std::string> servers;
@@ -96,5 +96,5 @@ int main(int argc, char** argv) {
         FreeLibrary(module);
     }
     CoUninitialize();
-    return status;
+    return cli::Finish(kProgram, status);
 }

@@ -1,11 +1,12 @@
 // corvane-taxcard-list: exports the tax card's book as a fixed-width sales
 // invoice list, the text ChangXiaoTaxFile turns into a declaration file.
 //
-//   corvane-taxcard-list [--database PATH] [--month YYYYMM] [--output FILE]
+//   corvane-taxcard-list [--database PATH] [--month YYYYMM] [--output FILE|-]
 //
 // Exit status: the table of every corvane program (CommandLine.h): 0 when the
 // list was written, 1 when the book cannot be read or the list cannot be
 // written, 2 for a usage error.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,7 +30,7 @@ constexpr cli::Option kOptions[] = {
      "the book (default: $CORVANE_TAXCARD_DB, else\n$XDG_DATA_HOME/corvane/taxcard.db or\n"
      "~/.local/share/corvane/taxcard.db)"},
     {"month", '\0', "YYYYMM", "only the invoices issued in that month (default: all)"},
-    {"output", '\0', "FILE", "write the list there (default: standard output)"},
+    {"output", 'o', "FILE", "write the list there; - or no --output: standard\noutput"},
 };
 
 constexpr cli::Program kProgram{
@@ -51,7 +52,7 @@ bool IsMonth(const std::string& text) {
 int main(int argc, char** argv) {
     int status = kExitSuccess;
     const auto arguments = cli::Parse(kProgram, argc, argv, &status);
-    if (!arguments) return status;
+    if (!arguments) return cli::Finish(kProgram, status);
     if (!arguments->operands.empty())
         return cli::UsageError(kProgram, "unexpected argument: " + arguments->operands[0]);
     const std::string database = arguments->Value("database").value_or(taxcard::DefaultBookPath());
@@ -68,13 +69,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "corvane-taxcard-list: %s: %s\n", database.c_str(), error.what());
         return kExitFailed;
     }
-    if (output.empty()) {
+    if (arguments->Has("output") && output.empty())
+        return cli::UsageError(kProgram, "--output needs a file (- for standard output)");
+    if (output.empty() || output == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
-        return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailed;
+        return cli::Finish(kProgram, kExitSuccess);
     }
     // The previous list stays whole until the new one is complete and on disk.
+    errno = 0;
     if (!taxcard::ReplaceFileWith(output, text, "cvl")) {
-        std::fprintf(stderr, "corvane-taxcard-list: cannot write %s\n", output.c_str());
+        const int why = errno;
+        std::fprintf(stderr, "corvane-taxcard-list: cannot write %s: %s\n", output.c_str(),
+                     why != 0 ? std::strerror(why) : "the file could not be replaced");
         return kExitFailed;
     }
     return kExitSuccess;

@@ -46,6 +46,9 @@ JobStage::JobStage(const std::string& tag) : dir_(tag) {
         {"CORVANE_TRACE", std::nullopt},
         {"CORVANE_TAXCARD_FIRST_NUMBER", std::nullopt},
         {"CORVANE_LEDGER", std::nullopt},
+        // The user's settings files are the stage's own (none unless a test
+        // writes one).
+        {"XDG_CONFIG_HOME", dir_.File("config")},
         {"DISPLAY", std::nullopt},
         {"WAYLAND_DISPLAY", std::nullopt},
         {"QT_QPA_PLATFORM", std::nullopt},

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "CommandLine.h"
 #include "IssueRecords.h"
 #include "job_stage.h"
 #include "scratch_dir.h"
@@ -122,6 +123,113 @@ TEST_F(LedgerProgramTest, SellerDataAndTaxInclusivePricesReachTheBridge) {
     EXPECT_EQ(Ledger({"issue", "1001"}).out, "issue 1001: True 金税:开票成功\n");
 }
 
+// The exit statuses of the one table, for the cases a user meets most.
+TEST_F(LedgerProgramTest, ExitStatusesFollowTheTable) {
+    ASSERT_EQ(Register("/lib/libcorvane_ado.so").status, 0);
+    const std::string missing = stage_.dir().File("no/such/ledger.db");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // a part of what stderr says
+    };
+    const Case cases[] = {
+        {{"--ledger=", "list"}, 2, "--ledger needs a ledger"},
+        {{"--ledger=Provider=Nope;Data Source=x.db", "list"}, 2, "unknown provider \"Nope\""},
+        {{"--ledger", ledger_, "--format=xml", "list"}, 2, "--format takes table, tsv or json"},
+        {{"--ledger", missing, "pending"}, 3, "no ledger at " + missing},
+        {{"--ledger", missing, "forget", "1001"}, 3, "no ledger at " + missing},
+        {{"--ledger", missing, "list"}, 3, "no ledger at " + missing},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = stage_.Program("corvane-ledger", c.args);
+        EXPECT_EQ(run.status, c.status) << testing::PrintToString(c.args) << run.Both();
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << testing::PrintToString(c.args) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    // Standard output that cannot be written is a failure, said so.
+    ASSERT_EQ(Ledger({"init"}).status, 0);
+    const ProgramRun full = RunProgram({"/bin/sh", "-c", "exec \"$0\" --ledger \"$1\" list >/dev/full",
+                                        BuildDir() + "/bin/corvane-ledger", ledger_},
+                                       stage_.environment());
+    EXPECT_EQ(full.status, 1) << full.Both();
+    EXPECT_NE(full.err.find("corvane-ledger: cannot write to standard output: No space left on device"),
+              std::string::npos)
+        << full.err;
+}
+
+// The list for scripts: tab-separated or JSON, the amounts exact; and for a
+// person, columns that stay aligned with wide characters in them.
+TEST_F(LedgerProgramTest, ListFormatsForScriptsAndAlignedColumns) {
+    for (const ProgramRun& failed : stage_.RegisterServers()) ADD_FAILURE() << failed.Both();
+    ASSERT_EQ(Ledger({"init"}).status, 0);
+    ASSERT_EQ(Ledger({"issue", "1001"}).status, 0);
+    ASSERT_EQ(Ledger({"--voider", "张主管", "void", "1001"}).status, 0);
+
+    ProgramRun run = Ledger({"--format=tsv", "list"});
+    ASSERT_EQ(run.status, 0) << run.Both();
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 7u) << run.out;
+    EXPECT_EQ(lines[0], "sbvid\ttype\tdate\tamount\ttax\tnumber\ttype_code\tvoider\tcustomer\tstate");
+    EXPECT_EQ(lines[1].rfind("1001\t26\t", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("\t张主管\t"), std::string::npos) << lines[1];
+
+    run = Ledger({"--form", "json", "list"});  // an abbreviated option
+    ASSERT_EQ(run.status, 0) << run.Both();
+    EXPECT_EQ(run.out.rfind("[\n  {\"sbvid\": 1001, \"type\": \"26\", ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\"voider\": \"张主管\""), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - 4), "}\n]\n") << run.out;
+
+    // Every row's columns begin where the heading's do, counted in terminal
+    // columns: 张主管 takes six.
+    run = Ledger({"list"});
+    ASSERT_EQ(run.status, 0) << run.Both();
+    lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 7u) << run.out;
+    const std::size_t customerColumn =
+        corvane::cli::DisplayWidth(lines[0].substr(0, lines[0].find("Customer")));
+    for (const std::string& line : lines) {
+        const std::size_t cut = line.rfind("  ");
+        ASSERT_NE(cut, std::string::npos) << line;
+        EXPECT_EQ(corvane::cli::DisplayWidth(line.substr(0, cut + 2)), customerColumn) << line;
+    }
+}
+
+// Settings: the user's file gives the ledger, the seller's texts and the
+// voider; an option wins over a setting; a file that is no settings file is
+// refused, naming it and the line.
+TEST_F(LedgerProgramTest, SettingsFileGivesDefaultsThatOptionsOverride) {
+    for (const ProgramRun& failed : stage_.RegisterServers()) ADD_FAILURE() << failed.Both();
+    const std::string settings = stage_.dir().File("config/corvane/ledger.conf");
+    std::filesystem::create_directories(stage_.dir().File("config/corvane"));
+    ScratchDir::Write(settings, "ledger = " + ledger_ + "\ncolour = blue\n");
+    ProgramRun run = stage_.Program("corvane-ledger", {"list"});
+    EXPECT_EQ(run.status, 2) << run.Both();
+    EXPECT_EQ(run.err, "corvane-ledger: " + settings +
+                           ": line 2: unknown setting 'colour' (known: ledger, bank, address, voider)\n");
+    EXPECT_EQ(stage_.Program("corvane-ledger", {"--help"}).status, 0) << "help needs no settings";
+    ScratchDir::Write(settings, "# the seller\nledger = " + ledger_ + "\r\nbank = \"\"\n");
+    run = stage_.Program("corvane-ledger", {"list"});
+    EXPECT_EQ(run.status, 2) << run.Both();
+    EXPECT_NE(run.err.find(settings + ": line 3: bank is empty"), std::string::npos) << run.err;
+
+    ScratchDir::Write(settings, "ledger = " + ledger_ + "\naddress=\" 北京市海淀区 010-1\"\n");
+    run = stage_.Program("corvane-ledger", {"init"});
+    ASSERT_EQ(run.status, 0) << run.Both();
+    EXPECT_TRUE(std::filesystem::exists(ledger_));
+
+    ScratchDir::Write(settings, "ledger = " + ledger_ + "\nbank = 工商银行 0200\nvoider = 李会计\n");
+    run = stage_.Program("corvane-ledger", {"issue", "1001", "1002"});
+    EXPECT_EQ(run.status, 0) << run.Both();
+    run = stage_.Program("corvane-ledger", {"void", "1001"});
+    EXPECT_EQ(run.status, 0) << run.Both();
+    run = stage_.Program("corvane-ledger", {"--voider", "王", "void", "1002"});
+    EXPECT_EQ(run.status, 0) << run.Both();
+    run = stage_.Program("corvane-ledger", {"--format", "tsv", "list"});
+    EXPECT_NE(run.out.find("\t李会计\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\t王\t"), std::string::npos) << run.out;
+}
+
 // What an operator sees of the invoices that may be on the card without the
 // ledger knowing their number, and how each is settled.
 TEST_F(LedgerProgramTest, PendingIssuesAreShownSettledAndForgotten) {
@@ -187,7 +295,7 @@ TEST_F(LedgerProgramTest, VoidMarksTheLedgerBeforeTheCardIsAsked) {
     run = Ledger({"list"});
     std::string row1006;
     for (const std::string& line : Lines(run.out))
-        if (line.rfind("  1006", 0) == 0) row1006 = line;
+        if (line.rfind(" 1006  ", 0) == 0) row1006 = line;
     EXPECT_NE(row1006.find("ready, voided by 张主管"), std::string::npos) << run.out;
     EXPECT_NE(row1006.find("  上海恒通机械有限公司"), std::string::npos) << row1006;
 
@@ -225,9 +333,10 @@ TEST_F(LedgerProgramTest, ListEscapesControlCharactersAndReportsABadIdOnItsRowOn
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 7u) << run.out;  // the heading and every row
-    EXPECT_EQ(lines[1].rfind("  1001", 0), 0u) << lines[1];
+    // The ids right-aligned under the widest one.
+    EXPECT_EQ(lines[1].rfind("      1001  ", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find("Evil\\x1B[2J\\nCo"), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[2].rfind("  1002", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[2].rfind("      1002  ", 0), 0u) << lines[2];
     EXPECT_EQ(lines[6].rfind("4294967296", 0), 0u) << lines[6];
     EXPECT_NE(lines[6].find("unusable: SBVID outside the 32-bit range"), std::string::npos) << lines[6];
 }

@@ -1,5 +1,9 @@
 #include "registry_values.h"
 
+#include "comobject.h"
+#include "registry_store.h"
+#include "utf.h"
+
 namespace corvane::ole {
 
 LONG ReadRegistryValue(const std::string& keyPath, const std::string& valueName, std::string& out) {
@@ -59,9 +63,19 @@ LONG DeleteRegistryTree(const std::string& keyPath) {
     return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
 }
 
+std::string RegistryFailureText(LONG status) {
+    const std::string file = "The registry file " + registry::StorePath(registry::Hive::ClassesRoot);
+    if (status == ERROR_REGISTRY_CORRUPT) return file + " is corrupt and has been left as it is";
+    if (status == ERROR_REGISTRY_IO_FAILED) return file + " cannot be read or written";
+    return HResultDescription(HRESULT_FROM_WIN32(status));
+}
+
 HRESULT RegistryFailure(LONG status, HRESULT otherwise) {
-    if (status == ERROR_REGISTRY_CORRUPT || status == ERROR_REGISTRY_IO_FAILED)
-        return HRESULT_FROM_WIN32(status);
+    if (status == ERROR_REGISTRY_CORRUPT || status == ERROR_REGISTRY_IO_FAILED) {
+        const HRESULT hr = HRESULT_FROM_WIN32(status);
+        // The error object names the file, which the code alone cannot.
+        return SetErrorInfoText(hr, u"Registry", Utf8ToUtf16(RegistryFailureText(status)).c_str());
+    }
     return otherwise;
 }
 

@@ -17,7 +17,12 @@ LONG WriteRegistryValue(const std::string& keyPath, const std::string& valueName
 LONG ListRegistrySubkeys(const std::string& keyPath, std::vector<std::string>& out);
 // Deletes keyPath with everything below; a missing key is no error.
 LONG DeleteRegistryTree(const std::string& keyPath);
-// An HRESULT for a registry failure: the store's own errors keep their text.
+// An HRESULT for a registry failure: the store's own errors keep their code,
+// and the error object says which file failed; any other status is otherwise.
 HRESULT RegistryFailure(LONG status, HRESULT otherwise);
+// What a registry status means, naming the registry file of the
+// registrations (HKEY_CLASSES_ROOT) for the store's own failures
+// (ERROR_REGISTRY_CORRUPT, ERROR_REGISTRY_IO_FAILED).
+std::string RegistryFailureText(LONG status);
 
 }  // namespace corvane::ole

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "comobject.h"
 #include "guid_text.h"
 #include "registry_values.h"
@@ -16,11 +18,29 @@ namespace {
 
 using corvane::ole::GuidToUtf8;
 
+// The path the module was loaded by, made absolute: the name the caller gave
+// (a link such as libx.so, which an upgrade points at the new libx.so.N),
+// never the file it resolves to today. Only "." parts are dropped: ".." after
+// a link is not the same as leaving out the part before it.
 std::string ModulePath(const void* address) {
     Dl_info info{};
-    if (!address || !::dladdr(address, &info) || !info.dli_fname) return {};
-    char resolved[PATH_MAX];
-    return ::realpath(info.dli_fname, resolved) ? std::string(resolved) : std::string(info.dli_fname);
+    if (!address || !::dladdr(address, &info) || !info.dli_fname || !*info.dli_fname) return {};
+    std::string given = info.dli_fname;
+    if (given.front() != '/') {
+        char current[PATH_MAX];
+        if (!::getcwd(current, sizeof current)) return given;
+        given = std::string(current) + "/" + given;
+    }
+    std::string path;
+    std::size_t start = 0;
+    while (start <= given.size()) {
+        std::size_t end = given.find('/', start);
+        if (end == std::string::npos) end = given.size();
+        const std::string part = given.substr(start, end - start);
+        if (!part.empty() && part != ".") path += "/" + part;
+        start = end + 1;
+    }
+    return path.empty() ? "/" : path;
 }
 
 std::string TextOf(BSTR text) {
@@ -68,8 +88,11 @@ HRESULT Describe(const std::string& path, ITypeLib*& lib, TLIBATTR& attr, std::s
 }
 
 HRESULT Fail(HRESULT hr, HRESULT cause) {
-    std::u16string text =
-        corvane::ole::Utf8ToUtf16(std::string(HResultDescription(hr)) + ": " + HResultDescription(cause));
+    const bool storeFailed = cause == HRESULT_FROM_WIN32(ERROR_REGISTRY_CORRUPT) ||
+                             cause == HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED);
+    const std::string why = storeFailed ? corvane::ole::RegistryFailureText(HRESULT_CODE(cause))
+                                        : std::string(HResultDescription(cause));
+    std::u16string text = corvane::ole::Utf8ToUtf16(std::string(HResultDescription(hr)) + ": " + why);
     return SetErrorInfoText(hr, u"DllRegisterServer", text.c_str());
 }
 

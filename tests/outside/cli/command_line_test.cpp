@@ -15,6 +15,7 @@ constexpr cli::Option kOptions[] = {
     {"ledger", '\0', "CONN", "the ledger"},
     {"unregister", 'u', "", "unregister"},
     {"month", 'm', "YYYYMM", "a month"},
+    {"level", 'l', "", "a level"},
 };
 constexpr cli::Program kProgram{"corvane-probe", "[OPTIONS] WORD...", "Probes.\n", kOptions, {}};
 
@@ -55,6 +56,11 @@ TEST(CommandLine, OptionsAndOperandsInAnyOrder) {
         {{"--", "--ledger", "-u"}, "", {"--ledger", "-u"}},  // "--" ends the options
         {{"-", "-1", "-42"}, "", {"-", "-1", "-42"}},        // "-" and negative numbers are operands
         {{"--ledger", "--month"}, "ledger=--month;", {}},    // a value may look like an option
+        {{"-ul", "x"}, "unregister=;level=;", {"x"}},        // bundled letters
+        {{"-lm202403"}, "level=;month=202403;", {}},         // the rest of the word is the value
+        {{"-lum", "202404"}, "level=;unregister=;month=202404;", {}},
+        {{"--led", "a.db", "--mon=2"}, "ledger=a.db;month=2;", {}},  // unambiguous abbreviations
+        {{"--u", "-1"}, "unregister=;", {"-1"}},                     // a negative number stays an operand
     };
     for (const Case& c : cases) {
         const Parsed parsed = ParseWords(c.words);
@@ -72,7 +78,9 @@ TEST(CommandLine, UsageErrorsExitTwoNamingTheProgram) {
         {"-x"},                // unknown letter
         {"--unregister=yes"},  // a value where none is taken
         {"list", "--ledger"},  // a value missing at the end
-        {"--led", "a.db"},     // no abbreviations
+        {"--le", "a.db"},      // ambiguous: --ledger or --level
+        {"-ux"},               // an unknown letter in a bundle
+        {"-lu=1"},             // '=' is no letter
         {"/u", "--month"},
     };
     for (const auto& words : mistakes) {
@@ -85,6 +93,10 @@ TEST(CommandLine, UsageErrorsExitTwoNamingTheProgram) {
         EXPECT_EQ(err.rfind("corvane-probe: ", 0), 0u) << err;
         EXPECT_NE(err.find("\nTry 'corvane-probe --help'.\n"), std::string::npos) << err;
     }
+    testing::internal::CaptureStderr();
+    ParseWords({"--le"});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "corvane-probe: ambiguous option: --le (--ledger, --level)\nTry 'corvane-probe --help'.\n");
 }
 
 TEST(CommandLine, HelpAndVersionEndTheParseWithSuccess) {
@@ -124,6 +136,35 @@ TEST(CommandLine, EscapedShowsControlCharactersAndKeepsTheRest) {
     };
     for (const auto& [text, shown] : cases)
         EXPECT_EQ(cli::Escaped(text), shown) << testing::PrintToString(text);
+}
+
+TEST(CommandLine, ColumnsAreCountedAsATerminalShowsThem) {
+    const std::pair<std::string, std::size_t> widths[] = {
+        {"abc", 3},      {"张主管", 6}, {"issued 26 00000001, voided by 张主管", 36},
+        {"ｶﾅ", 2},        // halfwidth forms take one column each
+        {"ＡＢ", 4},      // fullwidth ones two
+        {"e\u0301", 1},   // a combining accent takes none
+        {"\xff\xfe", 2},  // bytes that are no UTF-8 take one each
+        {"\xe4\xb8", 2},  // so does a cut-off sequence
+    };
+    for (const auto& [text, width] : widths) EXPECT_EQ(cli::DisplayWidth(text), width) << text;
+    EXPECT_EQ(cli::Padded("张三", 6), "张三  ");
+    EXPECT_EQ(cli::Padded("12.50", 8, true), "   12.50");
+    EXPECT_EQ(cli::Padded("toolong", 3), "toolong");
+}
+
+TEST(CommandLine, JsonStringsAreValidJsonOfTheText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "\"plain\""},
+        {"上海恒通", "\"上海恒通\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"line\nend\ttab\r", "\"line\\nend\\ttab\\r\""},
+        {std::string("nul\0\x1b", 5), "\"nul\\u0000\\u001b\""},
+        {"bad\xff", "\"bad\xef\xbf\xbd\""},                            // no UTF-8: U+FFFD
+        {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // a surrogate is no UTF-8
+    };
+    for (const auto& [text, json] : cases)
+        EXPECT_EQ(cli::JsonString(text), json) << testing::PrintToString(text);
 }
 
 }  // namespace

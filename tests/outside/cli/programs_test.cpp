@@ -35,9 +35,12 @@ TEST(Programs, HelpVersionAndUsageErrorsAreAlike) {
             EXPECT_NE(run.out.find(corvane::cli::ExitStatusText()), std::string::npos) << run.out;
             EXPECT_EQ(run.err, "");
         }
-        ProgramRun run = RunNamed(program, {"--version"});
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, program + " (Corvane) " CORVANE_VERSION "\n");
+        for (const char* version : {"--version", "--vers"}) {  // an abbreviation does as well
+            const ProgramRun run = RunNamed(program, {version});
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.out, program + " (Corvane) " CORVANE_VERSION "\n");
+        }
+        ProgramRun run;
 
         for (const std::vector<std::string>& mistake :
              {std::vector<std::string>{"--no-such-option"}, std::vector<std::string>{"-Z", "x"},
@@ -47,6 +50,12 @@ TEST(Programs, HelpVersionAndUsageErrorsAreAlike) {
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err.rfind(program + ": ", 0), 0u) << run.err;
         }
+
+        // What could not be written to standard output is a failure, said so.
+        run = corvane::test::RunProgram({"/bin/sh", "-c", "exec \"$0\" --help >/dev/full",
+                                         corvane::test::BuildDir() + "/bin/" + program});
+        EXPECT_EQ(run.status, 1) << run.Both();
+        EXPECT_EQ(run.err, program + ": cannot write to standard output: No space left on device\n");
     }
 }
 

@@ -43,6 +43,34 @@ TEST_F(DeclareTest, CallsEachListExportByName) {
               ScratchDir::Read(SourceDir() + "/tests/export/fixtures/purchase-declaration.txt"));
 }
 
+// "-" as the declaration file: the declaration alone on standard output, the
+// answer on stderr, and no scratch file left behind.
+TEST_F(DeclareTest, ADashWritesTheDeclarationToStandardOutput) {
+    const std::string scratch = dir_.File("tmp");
+    std::filesystem::create_directory(scratch);
+    ProgramRun run = corvane::test::RunProgram({BuildDir() + "/bin/corvane-declare", library_,
+                                                "ChangXiaoTaxFile", "-", samples_ + "sales-list.txt", "0"},
+                                               {{"TMPDIR", scratch}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ScratchDir::Read(SourceDir() + "/tests/export/fixtures/sales-declaration.txt"));
+    EXPECT_EQ(run.err, "ChangXiaoTaxFile answered 1\n");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch));
+
+    run = corvane::test::RunProgram({BuildDir() + "/bin/corvane-declare", library_, "ChangXiaoTaxFile", "-",
+                                     dir_.File("missing.txt"), "0"},
+                                    {{"TMPDIR", scratch}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch));
+
+    // Standard output that cannot be written is a failure, said so.
+    run = corvane::test::RunProgram({"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh",
+                                     BuildDir() + "/bin/corvane-declare", library_, "ChangXiaoTaxFile", "-",
+                                     samples_ + "sales-list.txt", "0"});
+    EXPECT_EQ(run.status, 1) << run.Both();
+    EXPECT_NE(run.err.find("corvane-declare: cannot write to standard output"), std::string::npos) << run.err;
+}
+
 TEST_F(DeclareTest, ExitStatusOneWhenTheExportAnswersZero) {
     ProgramRun run =
         Declare({library_, "ChangXiaoTaxFile", dir_.File("out.txt"), dir_.File("missing.txt"), "0"});

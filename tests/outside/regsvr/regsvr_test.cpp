@@ -1,6 +1,7 @@
 // corvane-regsvr registering and unregistering the layer's example server in
 // a private registry, and its answers when something is wrong.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,25 @@ TEST_F(RegsvrTest, RegistersAndUnregistersTheServer) {
     }
 }
 
+// A server registered by a link's name (lib.so -> lib.so.1, as packages
+// install them) is recorded by that name, made absolute, so that an upgrade
+// that points the link at lib.so.2 keeps the registration working.
+TEST_F(RegsvrTest, RecordsTheServerByTheNameGivenNotTheFileItResolvesTo) {
+    const std::string versioned = scratch_.File("Example.so.1");
+    std::filesystem::copy_file(server_, versioned);
+    std::filesystem::create_symlink("Example.so.1", scratch_.File("Example.so"));
+    // A relative name, through a "." and the link: the current directory is
+    // the scratch directory's parent.
+    const std::string relative = scratch_.path().filename().string() + "/./Example.so";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(scratch_.path().parent_path());
+    ProgramRun registered = Regsvr({relative});
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(0, registered.status) << registered.Both();
+    EXPECT_NE(std::string::npos, Registry().find("\"" + scratch_.File("Example.so") + "\"")) << Registry();
+    EXPECT_EQ(std::string::npos, Registry().find("Example.so.1")) << Registry();
+}
+
 TEST_F(RegsvrTest, AnswersEachFailureWithItsStatus) {
     // Usage errors, among them what used to be taken for a module's name.
     const std::vector<std::string> mistakes[] = {
@@ -78,7 +98,8 @@ TEST_F(RegsvrTest, AnswersEachFailureWithItsStatus) {
     ProgramRun failed = Regsvr({server_});
     EXPECT_EQ(1, failed.status);
     EXPECT_NE(std::string::npos, failed.Both().find("0x80040200")) << failed.Both();  // SELFREG_E_TYPELIB
-    EXPECT_NE(std::string::npos, failed.Both().find("registry file is corrupt")) << failed.Both();
+    EXPECT_NE(std::string::npos, failed.Both().find("registry file " + registry_ + " is corrupt"))
+        << failed.Both();
     EXPECT_EQ(corrupt, Registry());
 }
 

@@ -69,15 +69,15 @@ std::string Read(const std::string& key, const char* value = "") {
 TEST_F(ServerTest, RegistrationWritesClassProgIdTypeLibraryAndInterfaces) {
     const std::string clsid = "CLSID\\{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A10}";
     EXPECT_EQ("clsExampleAccount", Read(clsid));
-    char resolved[4096];
-    ASSERT_NE(nullptr, ::realpath(ExampleServerPath().c_str(), resolved));
-    EXPECT_EQ(resolved, Read(clsid + "\\InprocServer32"));
+    // The path the server was loaded by, as given, not the file it resolves to.
+    const std::string loadedBy = ExampleServerPath();
+    EXPECT_EQ(loadedBy, Read(clsid + "\\InprocServer32"));
     EXPECT_EQ("Apartment", Read(clsid + "\\InprocServer32", "ThreadingModel"));
     EXPECT_EQ("CorvaneExample.clsExampleAccount", Read(clsid + "\\ProgID"));
     EXPECT_EQ("{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A10}", Read("CorvaneExample.clsExampleAccount\\CLSID"));
     const std::string lib = "TypeLib\\{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A00}\\1.0";
     EXPECT_EQ("CorvaneExample", Read(lib));
-    EXPECT_EQ(resolved, Read(lib + "\\0\\win32"));
+    EXPECT_EQ(loadedBy, Read(lib + "\\0\\win32"));
     for (const char* iid :
          {"{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A01}", "{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A02}",
           "{6A1D0C3E-5B2F-4E8A-9C71-2D4B8E0F1A03}"}) {
