@@ -14,7 +14,7 @@ CORVANE_PACKAGES=(
   libpq-dev postgresql
   qt6-base-dev fonts-noto-cjk
   time gawk mawk
-  dpkg-dev
+  dpkg-dev lintian man-db groff-base
   locales
 )
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # package_test.sh BUILD_DIR SOURCE_DIR: builds the Debian packages from a build
-# tree, installs them with dpkg into a throwaway root, and runs the main job from
-# there in a bare environment (no LD_LIBRARY_PATH, no display): register the
-# servers, make a ledger, issue, void, export the card's list, declare with all
-# three exports. Fails when anything the job loads or records lies in the build
-# tree.
+# tree, checks them with lintian (no error, no warning), installs them with dpkg
+# into a throwaway root, and runs the main job from there in a bare environment
+# (no LD_LIBRARY_PATH, no display): register the servers, make a ledger, issue,
+# void, export the card's list, declare with all three exports. Then it
+# upgrades the packages to a next version whose library files have new names,
+# as a real upgrade renames them, and issues again with the registrations made
+# before. Fails when anything the job loads or records lies in the build tree,
+# or when a document installed links to one that is not.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
@@ -23,6 +26,13 @@ if ! (cd "$work/debs" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$w
 fi
 debs=("$work"/debs/*.deb)
 [ ${#debs[@]} -eq 6 ] || fail "expected 6 packages, found ${#debs[@]}: ${debs[*]}"
+
+# lintian, as a Debian maintainer runs it: no error and no warning.
+if ! lintian --allow-root --fail-on error,warning "${debs[@]}" \
+  >"$work/lintian.log" 2>&1; then
+  cat "$work/lintian.log" >&2
+  fail "lintian found errors or warnings"
+fi
 
 # Every dependency is either one of these packages or installed here.
 built=" "
@@ -51,9 +61,17 @@ dpkg --root="$root" --log=/dev/null --force-depends --force-not-root --force-scr
 bin=$root/usr/bin
 modules=$(dirname "$(find "$root/usr/lib" -name 'libcorvane_kernel.so.*' -print -quit)")
 [ -d "$modules" ] || fail "the platform layers were not installed"
-for page in corvane-ledger corvane-regsvr corvane-declare corvane-taxcard-list; do
-  [ -s "$root/usr/share/man/man1/$page.1" ] || fail "no manual page for $page"
+for page in man1/corvane-ledger.1 man1/corvane-regsvr.1 man1/corvane-declare.1 man1/corvane-taxcard-list.1 \
+  man5/corvane.5; do
+  [ -s "$root/usr/share/man/$page.gz" ] || fail "no manual page $page"
 done
+# Every document installed links only to documents installed.
+while IFS= read -r document; do
+  grep -o '](\([^)#: ]*\)[)#]' "$document" | sed 's/^](//; s/[)#]$//' | while IFS= read -r target; do
+    [ -z "$target" ] || [ -e "$(dirname "$document")/$target" ] ||
+      fail "${document#"$root"} links to $target, which is not installed"
+  done
+done < <(find "$root/usr/share/doc" -name '*.md')
 
 # The main job, from the installed tree only. The loader lists every file it
 # opens, so that nothing from the build tree can go unnoticed.
@@ -104,4 +122,36 @@ grep -q "$modules/libcorvane_ado.so" "$job/registry" || fail "the registry does 
 ! grep -h 'calling init\|file=' "$job"/loader.* | grep -F -e "$build" -e "$source_dir" ||
   fail "the job loaded a file from the build or source tree"
 grep -q "file=Tabini.so" "$job"/loader.* || fail "Tabini.so was not loaded"
-echo "package test: 6 packages installed into a throwaway root; the main job ran from there"
+
+# The next version: the same packages with the version raised and each
+# versioned library file renamed to it (libcorvane_ado.so.0.1 becomes .so.0.2,
+# its links pointed at the new name), installed over the first. The servers
+# were registered by the names the user gave, which the upgrade keeps.
+version=$(dpkg-deb -f "${debs[0]}" Version)
+next=${version%.*}.$((${version##*.} + 1))
+mkdir -p "$work/next"
+for deb in "${debs[@]}"; do
+  tree=$work/next/$(basename "$deb" .deb)
+  dpkg-deb -R "$deb" "$tree"
+  sed -i "s/^Version: $version\$/Version: $next/; s/(= $version)/(= $next)/g" "$tree/DEBIAN/control"
+  while IFS= read -r file; do
+    renamed=${file%".so.$version"}.so.$next
+    mv "$file" "$renamed"
+    for link in "$(dirname "$file")"/*; do
+      [ -L "$link" ] && [ "$(readlink "$link")" = "$(basename "$file")" ] && ln -sfn "$(basename "$renamed")" "$link"
+    done
+    sed -i "s|${file#"$tree"/}\$|${renamed#"$tree"/}|" "$tree/DEBIAN/md5sums"
+  done < <(find "$tree/usr" -type f -name "*.so.$version")
+  dpkg-deb --root-owner-group -b "$tree" "$work/next/$(basename "$tree").deb" >/dev/null
+done
+dpkg --root="$root" --log=/dev/null --force-depends --force-not-root --force-script-chrootless \
+  -i "$work"/next/*.deb >"$work/dpkg-next.log" 2>&1 || {
+  cat "$work/dpkg-next.log" >&2
+  fail "the upgrade to $next failed"
+}
+[ ! -e "$modules/libcorvane_ado.so.$version" ] && [ -e "$modules/libcorvane_ado.so.$next" ] ||
+  fail "the upgrade did not rename the library files"
+run 0 "$bin/corvane-ledger" --ledger="$ledger" issue 1006
+grep -q '^issue 1006: True' "$job/output" || fail "issuing after the upgrade: $(tail -n 3 "$job/output")"
+echo "package test: 6 packages lintian-clean, installed into a throwaway root, the main job ran from there," \
+  "and issued again after an upgrade to $next"
