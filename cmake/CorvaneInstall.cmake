@@ -140,7 +140,7 @@ install(DIRECTORY "${CMAKE_SOURCE_DIR}/docs/" DESTINATION "${CMAKE_INSTALL_DATAD
   COMPONENT tools FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "man" EXCLUDE)
 
 # The Debian packages: one per component, each with its own synopsis (the
-# first line of its description).
+# first line of its description; CPack indents the lines after it).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME corvane)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -160,37 +160,37 @@ set(_corvane_needs_platform "corvane-platform (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_PLATFORM_PACKAGE_NAME corvane-platform)
 set(CPACK_COMPONENT_PLATFORM_DESCRIPTION
   "platform layers that Corvane's modules and programs run on
- The kernel, class-library, COM and ADO layers of Corvane, the bridge between
- a sales ledger and the VAT tax card: module loading, text files and a date
- dialog, in-process servers with their registry file, and database access to
- SQLite and PostgreSQL.")
+The kernel, class-library, COM and ADO layers of Corvane, the bridge between
+a sales ledger and the VAT tax card: module loading, text files and a date
+dialog, in-process servers with their registry file, and database access to
+SQLite and PostgreSQL.")
 set(CPACK_DEBIAN_BRIDGE_PACKAGE_NAME corvane-bridge)
 set(CPACK_DEBIAN_BRIDGE_PACKAGE_DEPENDS "${_corvane_needs_platform}")
 set(CPACK_DEBIAN_BRIDGE_PACKAGE_RECOMMENDS "corvane-tools")
 set(CPACK_COMPONENT_BRIDGE_DESCRIPTION
   "invoice bridge between a sales ledger and the VAT tax card
- The in-process server K470Corvane.clsCorvane: a sales-ledger application
- hands it the tax-card control and its database connection, and it issues or
- voids one ledger invoice on the tax card and writes the card's number back
- into the ledger, each invoice at most once.")
+The in-process server K470Corvane.clsCorvane: a sales-ledger application
+hands it the tax-card control and its database connection, and it issues or
+voids one ledger invoice on the tax card and writes the card's number back
+into the ledger, each invoice at most once.")
 set(CPACK_DEBIAN_BRIDGE-EARLIER_PACKAGE_NAME corvane-bridge-earlier)
 set(CPACK_DEBIAN_BRIDGE-EARLIER_PACKAGE_DEPENDS "${_corvane_needs_platform}")
 set(CPACK_DEBIAN_BRIDGE-EARLIER_PACKAGE_RECOMMENDS "corvane-tools")
 set(CPACK_COMPONENT_BRIDGE-EARLIER_DESCRIPTION
   "earlier edition of the invoice bridge, for special VAT invoices
- The earlier edition of K470Corvane.clsCorvane, built from the same source with
- the same identifiers: it issues and voids special VAT invoices only. Either
- edition is registered in place of the other.")
+The earlier edition of K470Corvane.clsCorvane, built from the same source with
+the same identifiers: it issues and voids special VAT invoices only. Either
+edition is registered in place of the other.")
 set(CPACK_DEBIAN_EXPORT_PACKAGE_NAME corvane-export)
 set(CPACK_DEBIAN_EXPORT_PACKAGE_DEPENDS "${_corvane_needs_platform}")
 set(CPACK_DEBIAN_EXPORT_PACKAGE_RECOMMENDS "corvane-tools")
 set(CPACK_DEBIAN_EXPORT_PACKAGE_SUGGESTS "corvane-taxcard")
 set(CPACK_COMPONENT_EXPORT_DESCRIPTION
   "VAT declaration files from the tax card's invoice lists
- The export library with ChangXiaoTaxFile, ChangJinTaxFile and ChangXiaoTaxDb,
- which turn the sales and purchase invoice lists of the tax-card software, or
- its database file, into the tab-separated files a tax-declaration client
- imports.")
+The export library with ChangXiaoTaxFile, ChangJinTaxFile and ChangXiaoTaxDb,
+which turn the sales and purchase invoice lists of the tax-card software, or
+its database file, into the tab-separated files a tax-declaration client
+imports.")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME corvane-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${_corvane_needs_platform}")
 # issue and void cannot work without the bridge and a tax card; declare needs
@@ -198,15 +198,15 @@ set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${_corvane_needs_platform}")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS "corvane-bridge | corvane-bridge-earlier, corvane-export, corvane-taxcard")
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION
   "sales ledger, server registration and declaration client of Corvane
- corvane-ledger keeps sales invoices and issues and voids them on the tax card
- through the invoice bridge; corvane-regsvr registers in-process servers;
- corvane-declare writes declaration files with the export library. With the
- manual pages, the user's guide and a sample ledger.")
+corvane-ledger keeps sales invoices and issues and voids them on the tax card
+through the invoice bridge; corvane-regsvr registers in-process servers;
+corvane-declare writes declaration files with the export library. With the
+manual pages, the user's guide and a sample ledger.")
 set(CPACK_DEBIAN_TAXCARD_PACKAGE_NAME corvane-taxcard)
 set(CPACK_DEBIAN_TAXCARD_PACKAGE_DEPENDS "${_corvane_needs_platform}")
 set(CPACK_COMPONENT_TAXCARD_DESCRIPTION
   "simulated VAT tax card for trying and testing Corvane
- TaxCardX.TaxCard checks, numbers, records and voids invoices as a tax card
- does, in a database of its own; Tabini (RdFile) and corvane-taxcard-list
- export that database as the tax-card software does.")
+TaxCardX.TaxCard checks, numbers, records and voids invoices as a tax card
+does, in a database of its own; Tabini (RdFile) and corvane-taxcard-list
+export that database as the tax-card software does.")
 include(CPack)
