@@ -67,7 +67,7 @@ for page in man1/corvane-ledger.1 man1/corvane-regsvr.1 man1/corvane-declare.1 m
 done
 # Every document installed links only to documents installed.
 while IFS= read -r document; do
-  grep -o '](\([^)#: ]*\)[)#]' "$document" | sed 's/^](//; s/[)#]$//' | while IFS= read -r target; do
+  { grep -o '](\([^)#: ]*\)[)#]' "$document" || true; } | sed 's/^](//; s/[)#]$//' | while IFS= read -r target; do
     [ -z "$target" ] || [ -e "$(dirname "$document")/$target" ] ||
       fail "${document#"$root"} links to $target, which is not installed"
   done
