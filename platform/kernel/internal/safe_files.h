@@ -4,7 +4,7 @@
 // functions need: descriptors closed on every path, files created only where
 // no name exists yet (never through a link), contents replaced by renaming a
 // complete and flushed file over the old one (then flushing the directory),
-// advisory locks, and the per-user directories. Errors are errno values.
+// and advisory locks. Errors are errno values.
 #pragma once
 
 #include <sys/types.h>
@@ -103,16 +103,5 @@ public:
 private:
     UniqueFd fd_;
 };
-
-// The user's configuration directory: $XDG_CONFIG_HOME, else $HOME/.config
-// (read anew each call; "." stands for a missing home).
-std::string UserConfigDirectory();
-
-// A directory only this user can write, for lock files: $XDG_RUNTIME_DIR/corvane
-// when that directory is set, else /tmp/corvane-UID, or when another user
-// made that one first (it is a link, not ours or writable by others)
-// ~/.cache/corvane in the effective user's home. Created when missing; empty
-// when none of them is ours alone.
-std::string UserLockDirectory();
 
 }  // namespace corvane::kernel

@@ -12,6 +12,7 @@
 
 #include "handles.h"
 #include "safe_files.h"
+#include "user_directories.h"
 #include "fileapi.h"
 #include "winbase.h"
 
