@@ -8,7 +8,6 @@
 
 #include "decimal_text.h"
 #include "provider_error.h"
-#include "result_sets.h"
 
 namespace corvane::ado {
 namespace {

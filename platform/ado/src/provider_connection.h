@@ -48,6 +48,9 @@ struct BufferedRows {
     std::vector<Value> values;  // row after row, columns.size() values each
 };
 
+// Drains a cursor into memory.
+BufferedRows FetchAll(RowCursor& cursor);
+
 class ProviderConnection {
 public:
     virtual ~ProviderConnection() = default;

@@ -48,17 +48,6 @@ const Value& StoredResult::At(std::size_t column) const {
     return values_[column];
 }
 
-BufferedRows FetchAll(RowCursor& cursor) {
-    BufferedRows rows;
-    rows.columns = cursor.Columns();
-    rows.values.reserve(rows.columns.size() * 8);  // an invoice's lines, mostly, without growing
-    std::vector<Value> row;
-    while (cursor.Fetch(row)) {
-        for (Value& value : row) rows.values.push_back(std::move(value));
-    }
-    return rows;
-}
-
 StreamingResult::StreamingResult(Session& session, std::unique_ptr<RowCursor> cursor)
     : session_(&session), cursor_(std::move(cursor)), columns_(cursor_->Columns()) {
     session_->activeStream_ = this;

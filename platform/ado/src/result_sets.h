@@ -48,9 +48,6 @@ private:
     mutable std::vector<bool> converted_;
 };
 
-// Drains a cursor into memory.
-BufferedRows FetchAll(RowCursor& cursor);
-
 class StreamingResult final : public ResultSet {
 public:
     StreamingResult(Session& session, std::unique_ptr<RowCursor> cursor);

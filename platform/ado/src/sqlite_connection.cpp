@@ -11,7 +11,6 @@
 #include "decimal_text.h"
 #include "name_compare.h"
 #include "provider_error.h"
-#include "result_sets.h"
 #include "sqlite_dialect.h"
 
 namespace corvane::ado {
