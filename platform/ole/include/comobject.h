@@ -74,6 +74,28 @@ ITypeInfo* TableTypeInfo() noexcept {
 
 }  // namespace corvane::ole
 
+// The reference count of an object that implements Interfaces: AddRef and
+// Release for all of them at once, from any thread; the last Release deletes
+// the object. The destructor comes after the interfaces' methods in the
+// vtable, so the interfaces keep the platform's layout.
+template <class... Interfaces>
+class CoRefCounted : public Interfaces... {
+public:
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    CoRefCounted() = default;
+    virtual ~CoRefCounted() = default;
+
+private:
+    std::atomic<ULONG> refs_{0};
+};
+
 // S_OK when no object of this module is alive and no lock is held.
 inline HRESULT CoServerCanUnloadNow() noexcept {
     const auto& counts = corvane::ole::g_module_counts;
@@ -81,7 +103,7 @@ inline HRESULT CoServerCanUnloadNow() noexcept {
 }
 
 template <class Derived, class Interface, const DISPINTERFACEINFO& Info>
-class CoDispatchObject : public Interface, public ISupportErrorInfo {
+class CoDispatchObject : public CoRefCounted<Interface, ISupportErrorInfo> {
 public:
     CoDispatchObject(const CoDispatchObject&) = delete;
     CoDispatchObject& operator=(const CoDispatchObject&) = delete;
@@ -96,14 +118,8 @@ public:
         } else {
             return E_NOINTERFACE;
         }
-        AddRef();
+        this->AddRef();
         return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
 
     STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override {
@@ -145,7 +161,7 @@ public:
 
 protected:
     CoDispatchObject() noexcept { ++corvane::ole::g_module_counts.objects; }
-    virtual ~CoDispatchObject() { --corvane::ole::g_module_counts.objects; }
+    ~CoDispatchObject() override { --corvane::ole::g_module_counts.objects; }
 
     // For a failing method: leaves an error object naming this interface as
     // its source, and answers hr.
@@ -162,31 +178,24 @@ private:
         return false;
     }
 
-    std::atomic<ULONG> refs_{0};
     const std::thread::id owner_ = std::this_thread::get_id();
 };
 
 // The class factory of T: every CreateInstance makes a new, independent T. A
 // factory counts as a live object of its module, and LockServer as a lock.
 template <class T>
-class CoClassFactory final : public IClassFactory {
+class CoClassFactory final : public CoRefCounted<IClassFactory> {
 public:
     CoClassFactory() noexcept { ++corvane::ole::g_module_counts.objects; }
-    ~CoClassFactory() { --corvane::ole::g_module_counts.objects; }
+    ~CoClassFactory() override { --corvane::ole::g_module_counts.objects; }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
         if (riid != IID_IUnknown && riid != IID_IClassFactory) return E_NOINTERFACE;
         *ppv = static_cast<IClassFactory*>(this);
-        AddRef();
+        this->AddRef();
         return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
     }
     STDMETHODIMP CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override {
         if (!ppvObject) return E_POINTER;
@@ -209,7 +218,6 @@ public:
     }
 
 private:
-    std::atomic<ULONG> refs_{0};
     const std::thread::id owner_ = std::this_thread::get_id();
 };
 

@@ -1,6 +1,5 @@
 // The error object: one per thread, set by a failing callee and taken by its
 // caller; and the bridge between it and C++ exceptions (_com_error).
-#include <atomic>
 #include <exception>
 #include <new>
 
@@ -10,9 +9,9 @@
 
 namespace {
 
-class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
+class ErrorObject final : public CoRefCounted<IErrorInfo, ICreateErrorInfo> {
 public:
-    ~ErrorObject() {
+    ~ErrorObject() override {
         SysFreeString(source_);
         SysFreeString(description_);
         SysFreeString(helpFile_);
@@ -31,13 +30,6 @@ public:
         AddRef();
         return S_OK;
     }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-
     STDMETHODIMP GetGUID(GUID* pGUID) override {
         if (!pGUID) return E_INVALIDARG;
         *pGUID = guid_;
@@ -80,7 +72,6 @@ private:
         return S_OK;
     }
 
-    std::atomic<ULONG> refs_{0};
     GUID guid_{};
     BSTR source_ = nullptr;
     BSTR description_ = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "safe_files.h"
+#include "user_directories.h"
 
 namespace corvane::ole::registry {
 

@@ -96,6 +96,32 @@ HRESULT Fail(HRESULT hr, HRESULT cause) {
     return SetErrorInfoText(hr, u"DllRegisterServer", text.c_str());
 }
 
+// A server module as registering and unregistering it see it: its path and
+// what its type library says of it.
+struct ServerModule {
+    std::string path;
+    TLIBATTR attr{};
+    std::string libName;
+    std::vector<ClassEntry> classes;
+};
+
+// Finds the module that holds addressInModule and reads its type library
+// into module; with registerLibrary it also registers that library. Answers
+// E_INVALIDARG for an address in no module, and SELFREG_E_TYPELIB (with its
+// error object) when the library cannot be read or registered.
+HRESULT OpenServerModule(const void* addressInModule, bool registerLibrary, ServerModule& module) {
+    module.path = ModulePath(addressInModule);
+    if (module.path.empty()) return E_INVALIDARG;
+    ITypeLib* lib = nullptr;
+    HRESULT hr = Describe(module.path, lib, module.attr, module.libName, module.classes);
+    if (SUCCEEDED(hr) && registerLibrary) {
+        std::u16string widePath = corvane::ole::Utf8ToUtf16(module.path);
+        hr = RegisterTypeLib(lib, widePath.c_str(), nullptr);
+    }
+    if (lib) lib->Release();
+    return FAILED(hr) ? Fail(SELFREG_E_TYPELIB, hr) : S_OK;
+}
+
 }  // namespace
 
 DWORD STDAPICALLTYPE GetModuleFileNameFromAddress(const void* address, LPSTR lpFilename, DWORD nSize) {
@@ -107,20 +133,9 @@ DWORD STDAPICALLTYPE GetModuleFileNameFromAddress(const void* address, LPSTR lpF
 
 HRESULT STDAPICALLTYPE CoRegisterServerModule(const void* addressInModule) {
     try {
-        const std::string path = ModulePath(addressInModule);
-        if (path.empty()) return E_INVALIDARG;
-        ITypeLib* lib = nullptr;
-        TLIBATTR attr{};
-        std::string libName;
-        std::vector<ClassEntry> classes;
-        HRESULT hr = Describe(path, lib, attr, libName, classes);
-        if (SUCCEEDED(hr)) {
-            std::u16string widePath = corvane::ole::Utf8ToUtf16(path);
-            hr = RegisterTypeLib(lib, widePath.c_str(), nullptr);
-        }
-        if (lib) lib->Release();
-        if (FAILED(hr)) return Fail(SELFREG_E_TYPELIB, hr);
-
+        ServerModule module;
+        if (HRESULT hr = OpenServerModule(addressInModule, true, module); FAILED(hr)) return hr;
+        const auto& [path, attr, libName, classes] = module;
         char version[16];
         std::snprintf(version, sizeof version, "%x.%x", attr.wMajorVerNum, attr.wMinorVerNum);
         for (const auto& cls : classes) {
@@ -150,18 +165,11 @@ HRESULT STDAPICALLTYPE CoRegisterServerModule(const void* addressInModule) {
 
 HRESULT STDAPICALLTYPE CoUnregisterServerModule(const void* addressInModule) {
     try {
-        const std::string path = ModulePath(addressInModule);
-        if (path.empty()) return E_INVALIDARG;
-        ITypeLib* lib = nullptr;
-        TLIBATTR attr{};
-        std::string libName;
-        std::vector<ClassEntry> classes;
-        HRESULT hr = Describe(path, lib, attr, libName, classes);
-        if (lib) lib->Release();
-        if (FAILED(hr)) return Fail(SELFREG_E_TYPELIB, hr);
-        for (const auto& cls : classes) {
+        ServerModule module;
+        if (HRESULT hr = OpenServerModule(addressInModule, false, module); FAILED(hr)) return hr;
+        for (const auto& cls : module.classes) {
             const std::string clsid = GuidToUtf8(cls.clsid);
-            const std::string progId = libName + "." + cls.name;
+            const std::string progId = module.libName + "." + cls.name;
             // The ProgID goes only while it still names this class.
             std::string named;
             LONG status = corvane::ole::ReadRegistryValue(progId + "\\CLSID", "", named);
@@ -172,7 +180,8 @@ HRESULT STDAPICALLTYPE CoUnregisterServerModule(const void* addressInModule) {
             if (status == ERROR_SUCCESS) status = corvane::ole::DeleteRegistryTree("CLSID\\" + clsid);
             if (status != ERROR_SUCCESS) return Fail(SELFREG_E_CLASS, HRESULT_FROM_WIN32(status));
         }
-        hr = UnRegisterTypeLib(attr.guid, attr.wMajorVerNum, attr.wMinorVerNum, 0, SYS_WIN32);
+        const HRESULT hr = UnRegisterTypeLib(module.attr.guid, module.attr.wMajorVerNum,
+                                             module.attr.wMinorVerNum, 0, SYS_WIN32);
         if (FAILED(hr) && hr != TYPE_E_LIBNOTREGISTERED) return Fail(SELFREG_E_TYPELIB, hr);
         return S_OK;
     } catch (const std::bad_alloc&) {

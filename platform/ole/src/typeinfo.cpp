@@ -1,8 +1,8 @@
 #include "typeinfo.h"
 
-#include <atomic>
 #include <new>
 
+#include "comobject.h"
 #include "dispatch_engine.h"
 #include "utf.h"
 
@@ -14,31 +14,20 @@ BSTR NewText(const std::u16string& text) {
     return text.empty() ? nullptr : SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
+// An object of one interface: QueryInterface answers it and IUnknown.
 template <class Interface>
-class RefCounted : public Interface {
-public:
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    virtual ~RefCounted() = default;
-
+class RefCounted : public CoRefCounted<Interface> {
 protected:
     HRESULT Answer(REFIID riid, void** ppv) {
         if (!ppv) return E_POINTER;
         if (riid == IID_IUnknown || riid == __uuidof(Interface)) {
             *ppv = static_cast<Interface*>(this);
-            AddRef();
+            this->AddRef();
             return S_OK;
         }
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
-
-private:
-    std::atomic<ULONG> refs_{0};
 };
 
 // A FUNCDESC with its parameters in one block: GetFuncDesc hands out &desc,
