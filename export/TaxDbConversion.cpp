@@ -1,24 +1,20 @@
 #include "TaxDbConversion.h"
 
-#include <mbstring.h>
+#include <corvane/paths.h>
 #include <fileapi.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "DlgKprq.h"
 #include "ExportTrace.h"
 
 namespace {
-
-// The platform's directory separator.
-#ifdef _WIN32
-#define PATH_SEPARATOR "\\"
-#else
-#define PATH_SEPARATOR "/"
-#endif
 
 // RdFile of Tabini.dll: reads the database file lpszDbFile and writes the
 // comma text lpszTxtFile. 0 for success.
@@ -124,6 +120,13 @@ int CompareText(const char* pA, std::size_t nA, const CString& strB) {
     return nA < nB ? -1 : (nA > nB ? 1 : 0);
 }
 
+// The scratch file lpszName in the work directory.
+CString ScratchPath(const CString& strWorkDir, LPCSTR lpszName) {
+    const std::string strPath = corvane::kernel::PathInDirectory(
+        std::string_view(strWorkDir, static_cast<std::size_t>(strWorkDir.GetLength())), lpszName);
+    return CString(strPath.data(), static_cast<int>(strPath.size()));
+}
+
 }  // namespace
 
 CTaxDbConversion::CTaxDbConversion(LPCSTR lpszStart, LPCSTR lpszEnd)
@@ -175,10 +178,9 @@ void CTaxDbConversion::Deliver(CListRecords& records, IListRecordSink& sink) {
 }
 
 CString WorkDirectoryOf(LPCSTR lpszOutFile) {
-    const unsigned char* pPath = reinterpret_cast<const unsigned char*>(lpszOutFile);
-    const unsigned char* pSeparator = _mbsrchr(pPath, static_cast<unsigned char>(PATH_SEPARATOR[0]));
-    if (pSeparator == nullptr) return CString(lpszOutFile);
-    return CString(lpszOutFile, static_cast<int>(pSeparator - pPath));
+    const std::optional<std::string> strDir = corvane::kernel::PathDirectory(lpszOutFile);
+    if (!strDir) return CString(lpszOutFile);
+    return CString(strDir->data(), static_cast<int>(strDir->size()));
 }
 
 BOOL ConvertTaxDbFile(LPCSTR lpszOutFile, LPCSTR lpszDbFile, LPCSTR lpszStartDate, LPCSTR lpszEndDate) {
@@ -187,8 +189,8 @@ BOOL ConvertTaxDbFile(LPCSTR lpszOutFile, LPCSTR lpszDbFile, LPCSTR lpszStartDat
         return FALSE;
     }
     const CString strWorkDir = WorkDirectoryOf(lpszOutFile);
-    const CString strDbCopy = strWorkDir + PATH_SEPARATOR "cv.db";
-    const CString strTxtFile = strWorkDir + PATH_SEPARATOR "cv.txt";
+    const CString strDbCopy = ScratchPath(strWorkDir, "cv.db");
+    const CString strTxtFile = ScratchPath(strWorkDir, "cv.txt");
 
     // The scratch names are fixed: calls that share the work directory take
     // turns, from the copy to the removal of the scratch files.
