@@ -1,5 +1,5 @@
 #include "afxexcept.h"
-#include "os_error.h"
+#include "port.h"
 
 CException::~CException() = default;
 
@@ -31,6 +31,8 @@ CString CFileException::GetErrorMessage() const {
                    static_cast<LPCSTR>(AfxOsErrorText(m_lOsError)));
     return message;
 }
+
+int PASCAL CFileException::OsErrorToException(LONG lOsError) { return AfxFileExceptionCause(lOsError); }
 
 void AFXAPI AfxThrowMemoryException() { throw CMemoryException(); }
 

@@ -1,12 +1,30 @@
-// What CFile does the same on every platform, over the per-platform opening,
-// reading and writing (src/posix/file.cpp, src/win32/file.cpp).
+// CFile over the platform's files (port.h: AfxOpenOsFile and the rest).
 #include "afxfile.h"
+#include "port.h"
 
 CFile::CFile() = default;
 
 CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) {
     CFileException error;
     if (!CFile::Open(lpszFileName, nOpenFlags, &error)) throw error;
+}
+
+CFile::~CFile() {
+    if (IsOpen()) AfxCloseOsFile(m_hFile);
+}
+
+BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
+    LONG lOsError = IsOpen() ? afxOsErrorBusy : 0;
+    std::intptr_t hFile = -1;
+    if (lOsError == 0) lOsError = AfxOpenOsFile(lpszFileName, nOpenFlags, &hFile);
+    if (lOsError != 0) {
+        if (pError != nullptr)
+            *pError = CFileException(CFileException::OsErrorToException(lOsError), lOsError, lpszFileName);
+        return FALSE;
+    }
+    m_hFile = hFile;
+    m_strFileName = lpszFileName;
+    return TRUE;
 }
 
 std::size_t CFile::Read(void* lpBuf, std::size_t nCount) {
@@ -19,6 +37,73 @@ void CFile::Write(const void* lpBuf, std::size_t nCount) {
     WriteRaw(lpBuf, nCount);
 }
 
+std::size_t CFile::ReadRaw(void* lpBuf, std::size_t nCount) {
+    std::size_t nRead = 0;
+    if (LONG lOsError = AfxReadOsFile(m_hFile, lpBuf, nCount, &nRead); lOsError != 0)
+        ThrowOsError(static_cast<int>(lOsError));
+    return nRead;
+}
+
+void CFile::WriteRaw(const void* lpBuf, std::size_t nCount) {
+    if (LONG lOsError = AfxWriteOsFile(m_hFile, lpBuf, nCount); lOsError != 0)
+        ThrowOsError(static_cast<int>(lOsError));
+}
+
+void CFile::Flush() {
+    if (!IsOpen()) ThrowNotOpen();
+    if (LONG lOsError = AfxFlushOsFile(m_hFile); lOsError != 0) ThrowOsError(static_cast<int>(lOsError));
+}
+
+void CFile::Close() {
+    if (!IsOpen()) return;
+    const std::intptr_t hFile = m_hFile;
+    m_hFile = -1;
+    if (LONG lOsError = AfxCloseOsFile(hFile); lOsError != 0) ThrowOsError(static_cast<int>(lOsError));
+}
+
+void CFile::Abort() {
+    if (!IsOpen()) return;
+    AfxCloseOsFile(m_hFile);
+    m_hFile = -1;
+}
+
+ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
+    if (!IsOpen()) ThrowNotOpen();
+    ULONGLONG nPosition = 0;
+    if (LONG lOsError = AfxSeekOsFile(m_hFile, lOff, nFrom, &nPosition); lOsError != 0)
+        ThrowOsError(static_cast<int>(lOsError));
+    return nPosition;
+}
+
+ULONGLONG CFile::GetPosition() const {
+    if (!IsOpen()) ThrowNotOpen();
+    ULONGLONG nPosition = 0;
+    if (LONG lOsError = AfxSeekOsFile(m_hFile, 0, current, &nPosition); lOsError != 0)
+        ThrowOsError(static_cast<int>(lOsError));
+    return nPosition;
+}
+
+ULONGLONG CFile::GetLength() const {
+    if (!IsOpen()) ThrowNotOpen();
+    ULONGLONG nLength = 0;
+    if (LONG lOsError = AfxGetOsFileLength(m_hFile, &nLength); lOsError != 0)
+        ThrowOsError(static_cast<int>(lOsError));
+    return nLength;
+}
+
+void CFile::SetLength(ULONGLONG dwNewLen) {
+    if (!IsOpen()) ThrowNotOpen();
+    if (LONG lOsError = AfxSetOsFileLength(m_hFile, dwNewLen); lOsError != 0)
+        ThrowOsError(static_cast<int>(lOsError));
+}
+
+void PASCAL CFile::Remove(LPCSTR lpszFileName) {
+    if (LONG lOsError = AfxRemoveOsFile(lpszFileName); lOsError != 0)
+        AfxThrowFileException(CFileException::OsErrorToException(lOsError), lOsError, lpszFileName);
+}
+
 void CFile::ThrowOsError(int nOsError) const {
     AfxThrowFileException(CFileException::OsErrorToException(nOsError), nOsError, m_strFileName);
 }
+
+void CFile::ThrowNotOpen() const { ThrowOsError(afxOsErrorNotOpen); }

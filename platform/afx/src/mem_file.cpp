@@ -1,5 +1,5 @@
-// CMemFile: reading, writing and direct access to the buffer. Reserving and
-// releasing the buffer's memory (GrowFile, Free) is each platform's own.
+// CMemFile: reading, writing and direct access to the buffer, over the
+// platform's reserved pages (port.h: AfxGrowPages, AfxFreePages).
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -8,6 +8,7 @@
 
 #include "afxmem.h"
 #include "mem_poison.h"
+#include "port.h"
 
 using afx_internal::Poison;
 using afx_internal::Unpoison;
@@ -15,6 +16,41 @@ using afx_internal::Unpoison;
 CMemFile::CMemFile(UINT nGrowBytes) : m_nGrowBytes(nGrowBytes != 0 ? nGrowBytes : 1024) {}
 
 CMemFile::~CMemFile() { Free(); }
+
+namespace {
+
+// The buffer size a memory file of nBufferSize bytes grows to for nNewLen:
+// at least twice as large, in whole steps of nGrowBytes; false when that
+// does not fit.
+bool GrownBufferSize(std::size_t nNewLen, std::size_t nBufferSize, std::size_t nGrowBytes,
+                     std::size_t* pResult) {
+    const std::size_t nWanted = std::max(nNewLen, nBufferSize <= SIZE_MAX / 2 ? nBufferSize * 2 : SIZE_MAX);
+    return AfxRoundUp(nWanted, nGrowBytes, pResult);
+}
+
+}  // namespace
+
+void CMemFile::Free() {
+    if (m_lpBuffer != nullptr) {
+        Unpoison(m_lpBuffer, m_nMappedSize);
+        AfxFreePages(m_lpBuffer, m_nMappedSize);
+    }
+    m_lpBuffer = nullptr;
+    m_nBufferSize = m_nMappedSize = m_nDirtySize = m_nFileSize = m_nPosition = 0;
+}
+
+// m_nMappedSize is the range of addresses the pages span; m_nBufferSize bytes
+// of it are usable.
+void CMemFile::GrowFile(std::size_t nNewLen) {
+    if (nNewLen <= m_nBufferSize) return;
+    std::size_t nBufferSize = 0;
+    if (!GrownBufferSize(nNewLen, m_nBufferSize, m_nGrowBytes, &nBufferSize) ||
+        !AfxGrowPages(&m_lpBuffer, &m_nMappedSize, std::min(m_nDirtySize, m_nBufferSize), nBufferSize)) {
+        AfxThrowMemoryException();
+    }
+    m_nBufferSize = nBufferSize;
+    Poison(m_lpBuffer + m_nFileSize, m_nMappedSize - m_nFileSize);
+}
 
 // Extends the file to nNewLen with zeros. Pages never written are zero
 // already and stay untouched, so they cost no memory.

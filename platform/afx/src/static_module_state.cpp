@@ -3,7 +3,7 @@
 // module answers its own state, with its own instance as the place of its
 // resources.
 #include "afxstat_.h"
-#include "module_instance.h"
+#include "port.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// CTime and CTimeSpan over the platform's local calendar (calendar.h).
+// CTime and CTimeSpan over the platform's local calendar (port.h).
 #include <ctime>
 #include <vector>
 
 #include "afxtime.h"
-#include "calendar.h"
+#include "port.h"
 
 namespace {
 

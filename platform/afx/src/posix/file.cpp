@@ -1,4 +1,4 @@
-// CFile over POSIX file descriptors.
+// Files over POSIX file descriptors.
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "afxfile.h"
+#include "port.h"
 
 namespace {
 
@@ -60,40 +61,32 @@ constexpr off_t kWriteBehind = off_t{8} << 20;
 
 // A write from nStart of nWritten bytes completes every piece that ends
 // after nStart and at or before its own end.
-void WriteBehind(std::intptr_t fd, off_t nStart, off_t nWritten) {
+void WriteBehind(int fd, off_t nStart, off_t nWritten) {
     const off_t nFrom = nStart / kWriteBehind * kWriteBehind;
     const off_t nTo = (nStart + nWritten) / kWriteBehind * kWriteBehind;
-    if (nTo > nFrom) ::sync_file_range(static_cast<int>(fd), nFrom, nTo - nFrom, SYNC_FILE_RANGE_WRITE);
+    if (nTo > nFrom) ::sync_file_range(fd, nFrom, nTo - nFrom, SYNC_FILE_RANGE_WRITE);
 }
 
 }  // namespace
 
-CFile::~CFile() {
-    if (m_hFile >= 0) ::close(m_hFile);
-}
+const LONG afxOsErrorNotOpen = EBADF;
+const LONG afxOsErrorBusy = EBUSY;
 
-BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
-    auto fail = [&](int nOsError) {
-        if (pError != nullptr) {
-            *pError = CFileException(CFileException::OsErrorToException(nOsError), nOsError, lpszFileName);
-        }
-        return FALSE;
-    };
-    if (m_hFile >= 0) return fail(EBUSY);
-    if (lpszFileName == nullptr || *lpszFileName == '\0') return fail(ENOENT);
+LONG AfxOpenOsFile(LPCSTR lpszFileName, UINT nOpenFlags, std::intptr_t* phFile) {
+    if (lpszFileName == nullptr || *lpszFileName == '\0') return ENOENT;
 
-    const bool bCreate = (nOpenFlags & modeCreate) != 0;
-    const bool bTruncate = bCreate && (nOpenFlags & modeNoTruncate) == 0;
+    const bool bCreate = (nOpenFlags & CFile::modeCreate) != 0;
+    const bool bTruncate = bCreate && (nOpenFlags & CFile::modeNoTruncate) == 0;
     bool bCreated = false;
     int fd = OpenOrCreate(lpszFileName, AccessFlags(nOpenFlags), bCreate, &bCreated);
-    if (fd < 0) return fail(errno);
+    if (fd < 0) return errno;
 
     // Every step after the open undoes it on failure: the descriptor is
     // closed and a file this call created is removed again.
     auto undo = [&](int nOsError) {
         if (bCreated) ::unlink(lpszFileName);
         ::close(fd);
-        return fail(nOsError);
+        return nOsError;
     };
     struct stat st {};
     if (::fstat(fd, &st) != 0) return undo(errno);
@@ -103,105 +96,83 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     // content. Devices (a terminal, /dev/null) have nothing to cut.
     if (bTruncate && !bCreated && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return undo(errno);
 
-    m_hFile = fd;
-    m_strFileName = lpszFileName;
-    return TRUE;
+    *phFile = fd;
+    return 0;
 }
 
-std::size_t CFile::ReadRaw(void* lpBuf, std::size_t nCount) {
+LONG AfxReadOsFile(std::intptr_t hFile, void* lpBuf, std::size_t nCount, std::size_t* pnRead) {
     auto* p = static_cast<char*>(lpBuf);
     std::size_t nRead = 0;
     while (nRead < nCount) {
-        ssize_t n = ::read(m_hFile, p + nRead, nCount - nRead);
+        ssize_t n = ::read(static_cast<int>(hFile), p + nRead, nCount - nRead);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ThrowOsError(errno);
+            *pnRead = nRead;
+            return errno;
         }
         if (n == 0) break;
         nRead += static_cast<std::size_t>(n);
     }
-    return nRead;
+    *pnRead = nRead;
+    return 0;
 }
 
-void CFile::WriteRaw(const void* lpBuf, std::size_t nCount) {
+LONG AfxWriteOsFile(std::intptr_t hFile, const void* lpBuf, std::size_t nCount) {
+    const int fd = static_cast<int>(hFile);
     const auto* p = static_cast<const char*>(lpBuf);
-    const off_t nStart = ::lseek(m_hFile, 0, SEEK_CUR);
+    const off_t nStart = ::lseek(fd, 0, SEEK_CUR);
     // The OS moves at most about 2 GiB in one call; keep calling until all is out.
     while (nCount > 0) {
-        ssize_t n = ::write(m_hFile, p, nCount);
+        ssize_t n = ::write(fd, p, nCount);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ThrowOsError(errno);
+            return errno;
         }
-        if (n == 0) ThrowOsError(ENOSPC);
+        if (n == 0) return ENOSPC;
         p += n;
         nCount -= static_cast<std::size_t>(n);
     }
-    if (nStart >= 0) WriteBehind(m_hFile, nStart, p - static_cast<const char*>(lpBuf));
+    if (nStart >= 0) WriteBehind(fd, nStart, p - static_cast<const char*>(lpBuf));
+    return 0;
 }
 
-void CFile::Flush() {
-    if (m_hFile < 0) ThrowOsError(EBADF);
-    if (::fsync(m_hFile) != 0 && errno != EINVAL) ThrowOsError(errno);
+LONG AfxFlushOsFile(std::intptr_t hFile) {
+    // Devices and pipes cannot be synchronised (EINVAL): nothing to flush.
+    if (::fsync(static_cast<int>(hFile)) != 0 && errno != EINVAL) return errno;
+    return 0;
 }
 
-void CFile::Close() {
-    if (m_hFile < 0) return;
-    int fd = m_hFile;
-    m_hFile = -1;
-    if (::close(fd) != 0 && errno != EINTR) ThrowOsError(errno);
+LONG AfxCloseOsFile(std::intptr_t hFile) {
+    // The descriptor is gone whatever close answers; EINTR loses nothing.
+    if (::close(static_cast<int>(hFile)) != 0 && errno != EINTR) return errno;
+    return 0;
 }
 
-void CFile::Abort() {
-    if (m_hFile < 0) return;
-    ::close(m_hFile);
-    m_hFile = -1;
+LONG AfxSeekOsFile(std::intptr_t hFile, LONGLONG lOff, UINT nFrom, ULONGLONG* pnPosition) {
+    const int whence = nFrom == CFile::current ? SEEK_CUR : (nFrom == CFile::end ? SEEK_END : SEEK_SET);
+    const off_t pos = ::lseek(static_cast<int>(hFile), static_cast<off_t>(lOff), whence);
+    if (pos < 0) return errno;
+    *pnPosition = static_cast<ULONGLONG>(pos);
+    return 0;
 }
 
-ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
-    if (m_hFile < 0) ThrowOsError(EBADF);
-    int whence = nFrom == current ? SEEK_CUR : (nFrom == end ? SEEK_END : SEEK_SET);
-    off_t pos = ::lseek(m_hFile, static_cast<off_t>(lOff), whence);
-    if (pos < 0) ThrowOsError(errno);
-    return static_cast<ULONGLONG>(pos);
-}
-
-ULONGLONG CFile::GetPosition() const {
-    if (m_hFile < 0) ThrowOsError(EBADF);
-    off_t pos = ::lseek(m_hFile, 0, SEEK_CUR);
-    if (pos < 0) ThrowOsError(errno);
-    return static_cast<ULONGLONG>(pos);
-}
-
-ULONGLONG CFile::GetLength() const {
-    if (m_hFile < 0) ThrowOsError(EBADF);
+LONG AfxGetOsFileLength(std::intptr_t hFile, ULONGLONG* pnLength) {
     struct stat st {};
-    if (::fstat(m_hFile, &st) != 0) ThrowOsError(errno);
-    return static_cast<ULONGLONG>(st.st_size);
+    if (::fstat(static_cast<int>(hFile), &st) != 0) return errno;
+    *pnLength = static_cast<ULONGLONG>(st.st_size);
+    return 0;
 }
 
-void CFile::SetLength(ULONGLONG dwNewLen) {
-    if (m_hFile < 0) ThrowOsError(EBADF);
-    if (::ftruncate(m_hFile, static_cast<off_t>(dwNewLen)) != 0) ThrowOsError(errno);
+LONG AfxSetOsFileLength(std::intptr_t hFile, ULONGLONG nLength) {
+    return ::ftruncate(static_cast<int>(hFile), static_cast<off_t>(nLength)) != 0 ? errno : 0;
 }
 
-void PASCAL CFile::Remove(LPCSTR lpszFileName) {
+LONG AfxRemoveOsFile(LPCSTR lpszFileName) {
     // Files and links only, as on the platform: a device (/dev/full) or a
     // pipe that was opened as a file is never unlinked.
     struct stat st {};
-    int nOsError = 0;
-    if (lpszFileName == nullptr) {
-        nOsError = ENOENT;
-    } else if (::lstat(lpszFileName, &st) != 0) {
-        nOsError = errno;
-    } else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-        nOsError = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
-    } else if (::unlink(lpszFileName) != 0) {
-        nOsError = errno;
-    }
-    if (nOsError != 0) {
-        AfxThrowFileException(CFileException::OsErrorToException(nOsError), nOsError, lpszFileName);
-    }
+    if (lpszFileName == nullptr) return ENOENT;
+    if (::lstat(lpszFileName, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    return ::unlink(lpszFileName) != 0 ? errno : 0;
 }
-
-void CFile::ThrowNotOpen() const { ThrowOsError(EBADF); }

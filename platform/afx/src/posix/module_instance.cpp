@@ -1,5 +1,5 @@
 // Shared objects carry no resource section: a module's resources are the
 // table it installs in its state (AFX_MODULE_STATE::m_pResources).
-#include "module_instance.h"
+#include "port.h"
 
 HINSTANCE AfxGetThisModuleInstance() { return nullptr; }

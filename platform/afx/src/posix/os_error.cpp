@@ -3,44 +3,44 @@
 #include <cstring>
 
 #include "afxexcept.h"
-#include "os_error.h"
+#include "port.h"
 
 CString AfxOsErrorText(LONG lOsError) { return std::strerror(lOsError); }
 
-int PASCAL CFileException::OsErrorToException(LONG lOsError) {
+int AfxFileExceptionCause(LONG lOsError) {
     switch (lOsError) {
         case 0:
-            return none;
+            return CFileException::none;
         case ENOENT:
-            return fileNotFound;
+            return CFileException::fileNotFound;
         case ENOTDIR:
         case ENAMETOOLONG:
         case ELOOP:
-            return badPath;
+            return CFileException::badPath;
         case EMFILE:
         case ENFILE:
-            return tooManyOpenFiles;
+            return CFileException::tooManyOpenFiles;
         case EACCES:
         case EPERM:
         case EROFS:
         case EISDIR:
         case ETXTBSY:
-            return accessDenied;
+            return CFileException::accessDenied;
         case EBADF:
-            return invalidFile;
+            return CFileException::invalidFile;
         case EWOULDBLOCK:
-            return sharingViolation;
+            return CFileException::sharingViolation;
         case ENOSPC:
         case EDQUOT:
         case EFBIG:
-            return diskFull;
+            return CFileException::diskFull;
         case EINVAL:
         case ESPIPE:
         case EOVERFLOW:
-            return badSeek;
+            return CFileException::badSeek;
         case EIO:
-            return hardIO;
+            return CFileException::hardIO;
         default:
-            return genericException;
+            return CFileException::genericException;
     }
 }

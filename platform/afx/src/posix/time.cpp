@@ -1,7 +1,7 @@
 // The local calendar over the C library, with 64-bit time_t.
 #include <ctime>
 
-#include "calendar.h"
+#include "port.h"
 
 static_assert(sizeof(std::time_t) == sizeof(__time64_t), "calendar time must be 64 bits wide");
 

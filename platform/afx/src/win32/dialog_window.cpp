@@ -63,11 +63,26 @@ public:
         }
     }
 
+    // The modal run of dialog from dlgTemplate among hInstance's resources:
+    // the dialog knows its window while it runs, and forgets it after.
+    static int Run(CDialog& dialog, HINSTANCE hInstance, LPCDLGTEMPLATEW dlgTemplate, HWND hOwner) {
+        CDialogWindow window(dialog);
+        dialog.m_pWindow = &window;
+        // -1 when the dialog cannot be created (no display, for one).
+        const INT_PTR nResult = ::DialogBoxIndirectParamW(hInstance, dlgTemplate, hOwner, &DialogProc,
+                                                          reinterpret_cast<LPARAM>(&window));
+        dialog.m_pWindow = nullptr;
+        dialog.m_hWnd = nullptr;
+        dialog.ReleaseDlgItems();
+        window.ThrowPending();
+        return static_cast<int>(nResult);
+    }
+
+private:
     void ThrowPending() const {
         if (m_pending) std::rethrow_exception(m_pending);
     }
 
-private:
     template <typename Handler>
     void Guarded(HWND hDlg, Handler handler) {
         try {
@@ -82,41 +97,30 @@ private:
     std::exception_ptr m_pending;
 };
 
-int CDialog::DoModal() {
+int AfxRunModalDialog(CDialog& dialog, UINT nIDTemplate, HWND hOwner) {
     // Only the current module's resources are searched: while another module
     // is current, the template is not found, as on the platform.
     const HINSTANCE hInstance = AfxGetModuleState()->m_hCurrentResourceHandle;
-    const LPCDLGTEMPLATEW dlgTemplate = FindDialogTemplate(hInstance, m_nIDHelp);
+    const LPCDLGTEMPLATEW dlgTemplate = FindDialogTemplate(hInstance, nIDTemplate);
     if (dlgTemplate == nullptr) return -1;
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_DATE_CLASSES};
     if (!::InitCommonControlsEx(&controls)) return -1;
-    CDialogWindow window(*this);
-    m_pWindow = &window;
-    // -1 when the dialog cannot be created (no display, for one).
-    const INT_PTR nResult = ::DialogBoxIndirectParamW(
-        hInstance, dlgTemplate, m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr,
-        &CDialogWindow::DialogProc, reinterpret_cast<LPARAM>(&window));
-    m_pWindow = nullptr;
-    m_hWnd = nullptr;
-    ReleaseDlgItems();
-    window.ThrowPending();
-    return static_cast<int>(nResult);
+    return CDialogWindow::Run(dialog, hInstance, dlgTemplate, hOwner);
 }
 
-void CDialog::EndDialog(int nResult) {
-    if (m_hWnd != nullptr) ::EndDialog(m_hWnd, nResult);
+void AfxEndModalDialog(CDialogWindow* /*pWindow*/, HWND hWnd, int nResult) {
+    if (hWnd != nullptr) ::EndDialog(hWnd, nResult);
 }
 
-void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
-    HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
+BOOL AfxExchangeDate(HWND hWndCtrl, BOOL bSave, CTime& value) {
     WCHAR szClass[32] = {};
     ::GetClassNameW(hWndCtrl, szClass, static_cast<int>(sizeof szClass / sizeof szClass[0]));
-    if (::lstrcmpiW(szClass, DATETIMEPICK_CLASSW) != 0) pDX->Fail();  // not a date-time picker
-    if (pDX->m_bSaveAndValidate) {
+    if (::lstrcmpiW(szClass, DATETIMEPICK_CLASSW) != 0) return FALSE;  // not a date-time picker
+    if (bSave) {
         SYSTEMTIME st = {};
-        if (DateTime_GetSystemtime(hWndCtrl, &st) != GDT_VALID) pDX->Fail();
+        if (DateTime_GetSystemtime(hWndCtrl, &st) != GDT_VALID) return FALSE;
         value = CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
-        return;
+        return TRUE;
     }
     // The control's range is the years 1601 to 9999: a date outside it is
     // shown as the nearest end of the range.
@@ -139,4 +143,5 @@ void AFXAPI DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
     st.wMinute = static_cast<WORD>(value.GetMinute());
     st.wSecond = static_cast<WORD>(value.GetSecond());
     DateTime_SetSystemtime(hWndCtrl, GDT_VALID, &st);
+    return TRUE;
 }

@@ -1,4 +1,4 @@
-// CFile over the kernel's file handles (CreateFile). The sharing modes are
+// Files over the kernel's file handles (CreateFile). The sharing modes are
 // the kernel's own: a file opened with shareExclusive cannot be opened again
 // by anyone, in this process or another, until it is closed.
 #include <windows.h>
@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "afxfile.h"
+#include "port.h"
 
 namespace {
 
@@ -45,129 +46,98 @@ constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
 }  // namespace
 
-CFile::~CFile() {
-    if (IsOpen()) ::CloseHandle(HandleOf(m_hFile));
-}
+const LONG afxOsErrorNotOpen = ERROR_INVALID_HANDLE;
+const LONG afxOsErrorBusy = ERROR_BUSY;
 
-BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
-    auto fail = [&](DWORD dwOsError) {
-        if (pError != nullptr) {
-            *pError = CFileException(CFileException::OsErrorToException(static_cast<LONG>(dwOsError)),
-                                     static_cast<LONG>(dwOsError), lpszFileName);
-        }
-        return FALSE;
-    };
-    if (IsOpen()) return fail(ERROR_BUSY);
-    if (lpszFileName == nullptr || *lpszFileName == '\0') return fail(ERROR_FILE_NOT_FOUND);
-
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, (nOpenFlags & modeNoInherit) == 0};
+LONG AfxOpenOsFile(LPCSTR lpszFileName, UINT nOpenFlags, std::intptr_t* phFile) {
+    if (lpszFileName == nullptr || *lpszFileName == '\0') return ERROR_FILE_NOT_FOUND;
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, (nOpenFlags & CFile::modeNoInherit) == 0};
     // CREATE_ALWAYS cuts an existing file only once its sharing mode admits
     // this open, so a file that another holds keeps its content.
     HANDLE hFile = ::CreateFileA(lpszFileName, DesiredAccess(nOpenFlags), ShareMode(nOpenFlags), &sa,
                                  CreationDisposition(nOpenFlags), FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) return fail(::GetLastError());
-    m_hFile = reinterpret_cast<std::intptr_t>(hFile);
-    m_strFileName = lpszFileName;
-    return TRUE;
+    if (hFile == INVALID_HANDLE_VALUE) return static_cast<LONG>(::GetLastError());
+    *phFile = reinterpret_cast<std::intptr_t>(hFile);
+    return 0;
 }
 
-std::size_t CFile::ReadRaw(void* lpBuf, std::size_t nCount) {
+LONG AfxReadOsFile(std::intptr_t hFile, void* lpBuf, std::size_t nCount, std::size_t* pnRead) {
     auto* p = static_cast<char*>(lpBuf);
     std::size_t nRead = 0;
+    LONG lOsError = 0;
     while (nRead < nCount) {
         DWORD n = 0;
         const DWORD nAsk = static_cast<DWORD>(std::min(nCount - nRead, kMaxChunk));
-        if (!::ReadFile(HandleOf(m_hFile), p + nRead, nAsk, &n, nullptr)) {
+        if (!::ReadFile(HandleOf(hFile), p + nRead, nAsk, &n, nullptr)) {
             const DWORD dwError = ::GetLastError();
-            if (dwError == ERROR_BROKEN_PIPE || dwError == ERROR_HANDLE_EOF) break;
-            ThrowOsError(static_cast<int>(dwError));
+            if (dwError != ERROR_BROKEN_PIPE && dwError != ERROR_HANDLE_EOF)
+                lOsError = static_cast<LONG>(dwError);
+            break;
         }
         if (n == 0) break;
         nRead += n;
     }
-    return nRead;
+    *pnRead = nRead;
+    return lOsError;
 }
 
-void CFile::WriteRaw(const void* lpBuf, std::size_t nCount) {
+LONG AfxWriteOsFile(std::intptr_t hFile, const void* lpBuf, std::size_t nCount) {
     const auto* p = static_cast<const char*>(lpBuf);
     while (nCount > 0) {
         DWORD n = 0;
         const DWORD nAsk = static_cast<DWORD>(std::min(nCount, kMaxChunk));
-        if (!::WriteFile(HandleOf(m_hFile), p, nAsk, &n, nullptr))
-            ThrowOsError(static_cast<int>(::GetLastError()));
-        if (n == 0) ThrowOsError(ERROR_DISK_FULL);
+        if (!::WriteFile(HandleOf(hFile), p, nAsk, &n, nullptr)) return static_cast<LONG>(::GetLastError());
+        if (n == 0) return ERROR_DISK_FULL;
         p += n;
         nCount -= n;
     }
+    return 0;
 }
 
-void CFile::Flush() {
-    if (!IsOpen()) ThrowNotOpen();
+LONG AfxFlushOsFile(std::intptr_t hFile) {
     // Consoles and pipes have nothing to flush to a disk.
-    if (!::FlushFileBuffers(HandleOf(m_hFile)) && ::GetLastError() != ERROR_INVALID_HANDLE) {
-        ThrowOsError(static_cast<int>(::GetLastError()));
-    }
+    if (!::FlushFileBuffers(HandleOf(hFile)) && ::GetLastError() != ERROR_INVALID_HANDLE)
+        return static_cast<LONG>(::GetLastError());
+    return 0;
 }
 
-void CFile::Close() {
-    if (!IsOpen()) return;
-    HANDLE hFile = HandleOf(m_hFile);
-    m_hFile = -1;
-    if (!::CloseHandle(hFile)) ThrowOsError(static_cast<int>(::GetLastError()));
+LONG AfxCloseOsFile(std::intptr_t hFile) {
+    return ::CloseHandle(HandleOf(hFile)) ? 0 : static_cast<LONG>(::GetLastError());
 }
 
-void CFile::Abort() {
-    if (!IsOpen()) return;
-    ::CloseHandle(HandleOf(m_hFile));
-    m_hFile = -1;
-}
-
-ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
-    if (!IsOpen()) ThrowNotOpen();
-    const DWORD dwMethod = nFrom == current ? FILE_CURRENT : (nFrom == end ? FILE_END : FILE_BEGIN);
+LONG AfxSeekOsFile(std::intptr_t hFile, LONGLONG lOff, UINT nFrom, ULONGLONG* pnPosition) {
+    const DWORD dwMethod =
+        nFrom == CFile::current ? FILE_CURRENT : (nFrom == CFile::end ? FILE_END : FILE_BEGIN);
     LARGE_INTEGER distance;
     distance.QuadPart = lOff;
     LARGE_INTEGER position;
-    if (!::SetFilePointerEx(HandleOf(m_hFile), distance, &position, dwMethod)) {
-        ThrowOsError(static_cast<int>(::GetLastError()));
-    }
-    return static_cast<ULONGLONG>(position.QuadPart);
+    if (!::SetFilePointerEx(HandleOf(hFile), distance, &position, dwMethod))
+        return static_cast<LONG>(::GetLastError());
+    *pnPosition = static_cast<ULONGLONG>(position.QuadPart);
+    return 0;
 }
 
-ULONGLONG CFile::GetPosition() const {
-    if (!IsOpen()) ThrowNotOpen();
-    LARGE_INTEGER zero;
-    zero.QuadPart = 0;
-    LARGE_INTEGER position;
-    if (!::SetFilePointerEx(HandleOf(m_hFile), zero, &position, FILE_CURRENT)) {
-        ThrowOsError(static_cast<int>(::GetLastError()));
-    }
-    return static_cast<ULONGLONG>(position.QuadPart);
-}
-
-ULONGLONG CFile::GetLength() const {
-    if (!IsOpen()) ThrowNotOpen();
+LONG AfxGetOsFileLength(std::intptr_t hFile, ULONGLONG* pnLength) {
     LARGE_INTEGER size;
-    if (!::GetFileSizeEx(HandleOf(m_hFile), &size)) ThrowOsError(static_cast<int>(::GetLastError()));
-    return static_cast<ULONGLONG>(size.QuadPart);
+    if (!::GetFileSizeEx(HandleOf(hFile), &size)) return static_cast<LONG>(::GetLastError());
+    *pnLength = static_cast<ULONGLONG>(size.QuadPart);
+    return 0;
 }
 
-void CFile::SetLength(ULONGLONG dwNewLen) {
-    if (!IsOpen()) ThrowNotOpen();
-    const ULONGLONG nPosition = GetPosition();
-    Seek(static_cast<LONGLONG>(dwNewLen), begin);
-    if (!::SetEndOfFile(HandleOf(m_hFile))) ThrowOsError(static_cast<int>(::GetLastError()));
-    Seek(static_cast<LONGLONG>(std::min(nPosition, dwNewLen)), begin);
+LONG AfxSetOsFileLength(std::intptr_t hFile, ULONGLONG nLength) {
+    // The end of the file is set at the position: move there, cut, and come
+    // back as near as the new length allows.
+    ULONGLONG nPosition = 0;
+    ULONGLONG nIgnored = 0;
+    if (LONG lOsError = AfxSeekOsFile(hFile, 0, CFile::current, &nPosition); lOsError != 0) return lOsError;
+    if (LONG lOsError = AfxSeekOsFile(hFile, static_cast<LONGLONG>(nLength), CFile::begin, &nIgnored);
+        lOsError != 0)
+        return lOsError;
+    if (!::SetEndOfFile(HandleOf(hFile))) return static_cast<LONG>(::GetLastError());
+    return AfxSeekOsFile(hFile, static_cast<LONGLONG>(std::min(nPosition, nLength)), CFile::begin, &nIgnored);
 }
 
-void PASCAL CFile::Remove(LPCSTR lpszFileName) {
-    if (lpszFileName == nullptr) {
-        AfxThrowFileException(CFileException::fileNotFound, ERROR_FILE_NOT_FOUND, lpszFileName);
-    }
-    if (!::DeleteFileA(lpszFileName)) {
-        const LONG lOsError = static_cast<LONG>(::GetLastError());
-        AfxThrowFileException(CFileException::OsErrorToException(lOsError), lOsError, lpszFileName);
-    }
+LONG AfxRemoveOsFile(LPCSTR lpszFileName) {
+    if (lpszFileName == nullptr) return ERROR_FILE_NOT_FOUND;
+    return ::DeleteFileA(lpszFileName) ? 0 : static_cast<LONG>(::GetLastError());
 }
-
-void CFile::ThrowNotOpen() const { ThrowOsError(ERROR_INVALID_HANDLE); }

@@ -1,4 +1,4 @@
-// CMemFile's memory over the kernel's virtual memory: a large range of
+// A memory file's pages over the kernel's virtual memory: a large range of
 // addresses is reserved once and its pages committed as the file grows, so
 // growing moves no bytes until the reservation is used up. Committed pages
 // not yet written are not resident.
@@ -9,11 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "afxmem.h"
-#include "mem_pages.h"
-
-using afx_internal::GrownBufferSize;
-using afx_internal::RoundUp;
+#include "port.h"
 
 namespace {
 
@@ -43,39 +39,30 @@ BYTE* ReserveAndCommit(std::size_t nReserve, std::size_t nCommit) {
 
 }  // namespace
 
-void CMemFile::Free() {
-    if (m_lpBuffer != nullptr) ::VirtualFree(m_lpBuffer, 0, MEM_RELEASE);
-    m_lpBuffer = nullptr;
-    m_nBufferSize = m_nMappedSize = m_nDirtySize = m_nFileSize = m_nPosition = 0;
+void AfxFreePages(BYTE* pBuffer, std::size_t /*nReserved*/) {
+    if (pBuffer != nullptr) ::VirtualFree(pBuffer, 0, MEM_RELEASE);
 }
 
-// m_nMappedSize is the reserved range; m_nBufferSize bytes of it are committed.
-void CMemFile::GrowFile(std::size_t nNewLen) {
-    if (nNewLen <= m_nBufferSize) return;
-    std::size_t nBufferSize = 0;
-    if (!GrownBufferSize(nNewLen, m_nBufferSize, m_nGrowBytes, &nBufferSize)) AfxThrowMemoryException();
-    if (nBufferSize > m_nMappedSize) {
-        // A new, larger reservation; what was written moves over once.
-        std::size_t nReserve = 0;
-        if (!RoundUp(std::max(nBufferSize, std::max(kInitialReservation, m_nMappedSize * 2)),
-                     AllocationGranularity(), &nReserve)) {
-            AfxThrowMemoryException();
-        }
-        BYTE* p = ReserveAndCommit(nReserve, nBufferSize);
-        if (p == nullptr && nReserve > nBufferSize) {
-            // Address space is short (32-bit): reserve no more than is needed.
-            if (RoundUp(nBufferSize, AllocationGranularity(), &nReserve))
-                p = ReserveAndCommit(nReserve, nBufferSize);
-        }
-        if (p == nullptr) AfxThrowMemoryException();
-        if (m_lpBuffer != nullptr) {
-            std::memcpy(p, m_lpBuffer, std::min(m_nDirtySize, m_nBufferSize));
-            ::VirtualFree(m_lpBuffer, 0, MEM_RELEASE);
-        }
-        m_lpBuffer = p;
-        m_nMappedSize = nReserve;
-    } else if (::VirtualAlloc(m_lpBuffer, nBufferSize, MEM_COMMIT, PAGE_READWRITE) == nullptr) {
-        AfxThrowMemoryException();
+// *pnReserved is the reserved range; the pages of its first nSize bytes are committed.
+bool AfxGrowPages(BYTE** ppBuffer, std::size_t* pnReserved, std::size_t nKeep, std::size_t nSize) {
+    if (nSize <= *pnReserved) return ::VirtualAlloc(*ppBuffer, nSize, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+    // A new, larger reservation; what was written moves over once.
+    std::size_t nReserve = 0;
+    if (!AfxRoundUp(std::max(nSize, std::max(kInitialReservation, *pnReserved * 2)), AllocationGranularity(),
+                    &nReserve)) {
+        return false;
     }
-    m_nBufferSize = nBufferSize;
+    BYTE* p = ReserveAndCommit(nReserve, nSize);
+    if (p == nullptr && nReserve > nSize) {
+        // Address space is short (32-bit): reserve no more than is needed.
+        if (AfxRoundUp(nSize, AllocationGranularity(), &nReserve)) p = ReserveAndCommit(nReserve, nSize);
+    }
+    if (p == nullptr) return false;
+    if (*ppBuffer != nullptr) {
+        std::memcpy(p, *ppBuffer, nKeep);
+        ::VirtualFree(*ppBuffer, 0, MEM_RELEASE);
+    }
+    *ppBuffer = p;
+    *pnReserved = nReserve;
+    return true;
 }

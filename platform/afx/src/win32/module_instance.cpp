@@ -1,6 +1,6 @@
 // The module's instance is the address its image was loaded at, which the
 // linker names __ImageBase in every module it links.
-#include "module_instance.h"
+#include "port.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "afxexcept.h"
-#include "os_error.h"
+#include "port.h"
 
 CString AfxOsErrorText(LONG lOsError) {
     char szText[256];
@@ -17,47 +17,47 @@ CString AfxOsErrorText(LONG lOsError) {
     return CString(szText, static_cast<int>(n));
 }
 
-int PASCAL CFileException::OsErrorToException(LONG lOsError) {
+int AfxFileExceptionCause(LONG lOsError) {
     switch (lOsError) {
         case NO_ERROR:
-            return none;
+            return CFileException::none;
         case ERROR_FILE_NOT_FOUND:
-            return fileNotFound;
+            return CFileException::fileNotFound;
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_NAME:
         case ERROR_BAD_PATHNAME:
         case ERROR_FILENAME_EXCED_RANGE:
         case ERROR_INVALID_DRIVE:
-            return badPath;
+            return CFileException::badPath;
         case ERROR_TOO_MANY_OPEN_FILES:
-            return tooManyOpenFiles;
+            return CFileException::tooManyOpenFiles;
         case ERROR_ACCESS_DENIED:
         case ERROR_WRITE_PROTECT:
         case ERROR_DIRECTORY:
-            return accessDenied;
+            return CFileException::accessDenied;
         case ERROR_INVALID_HANDLE:
-            return invalidFile;
+            return CFileException::invalidFile;
         case ERROR_CURRENT_DIRECTORY:
-            return removeCurrentDir;
+            return CFileException::removeCurrentDir;
         case ERROR_CANNOT_MAKE:
-            return directoryFull;
+            return CFileException::directoryFull;
         case ERROR_SEEK:
         case ERROR_NEGATIVE_SEEK:
-            return badSeek;
+            return CFileException::badSeek;
         case ERROR_CRC:
         case ERROR_READ_FAULT:
         case ERROR_WRITE_FAULT:
-            return hardIO;
+            return CFileException::hardIO;
         case ERROR_SHARING_VIOLATION:
-            return sharingViolation;
+            return CFileException::sharingViolation;
         case ERROR_LOCK_VIOLATION:
-            return lockViolation;
+            return CFileException::lockViolation;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-            return diskFull;
+            return CFileException::diskFull;
         case ERROR_HANDLE_EOF:
-            return endOfFile;
+            return CFileException::endOfFile;
         default:
-            return genericException;
+            return CFileException::genericException;
     }
 }

@@ -3,7 +3,7 @@
 // on 32-bit Windows).
 #include <ctime>
 
-#include "calendar.h"
+#include "port.h"
 
 __time64_t AfxCalendarNow() { return _time64(nullptr); }
 
