@@ -24,14 +24,53 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 // Releases one reference to a module loaded with LoadLibrary.
 BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 
-// The last error code of the calling thread, as the module functions above set
-// it when they fail: ERROR_MOD_NOT_FOUND (the module or one it needs cannot be
-// loaded), ERROR_PROC_NOT_FOUND (no such export), ERROR_INVALID_PARAMETER.
+// The last error code of the calling thread, as the functions of this header
+// and of fileapi.h set it when they fail: for the module functions
+// ERROR_MOD_NOT_FOUND (the module or one it needs cannot be loaded),
+// ERROR_PROC_NOT_FOUND (no such export), ERROR_INVALID_PARAMETER; for the
+// file functions the code of what the system reported (no such file or
+// directory, access denied, the disk full, and so on).
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD dwErrCode);
 
+#ifndef ERROR_SUCCESS
+#define ERROR_SUCCESS 0L
+#endif
+#ifndef ERROR_FILE_NOT_FOUND
+#define ERROR_FILE_NOT_FOUND 2L
+#endif
+#ifndef ERROR_PATH_NOT_FOUND
+#define ERROR_PATH_NOT_FOUND 3L
+#endif
+#ifndef ERROR_TOO_MANY_OPEN_FILES
+#define ERROR_TOO_MANY_OPEN_FILES 4L
+#endif
+#ifndef ERROR_ACCESS_DENIED
+#define ERROR_ACCESS_DENIED 5L
+#endif
+#ifndef ERROR_NOT_ENOUGH_MEMORY
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+#endif
+#ifndef ERROR_NOT_SAME_DEVICE
+#define ERROR_NOT_SAME_DEVICE 17L
+#endif
+#ifndef ERROR_WRITE_PROTECT
+#define ERROR_WRITE_PROTECT 19L
+#endif
+#ifndef ERROR_GEN_FAILURE
+#define ERROR_GEN_FAILURE 31L
+#endif
+#ifndef ERROR_SHARING_VIOLATION
+#define ERROR_SHARING_VIOLATION 32L
+#endif
+#ifndef ERROR_FILE_EXISTS
+#define ERROR_FILE_EXISTS 80L
+#endif
 #ifndef ERROR_INVALID_PARAMETER
 #define ERROR_INVALID_PARAMETER 87L
+#endif
+#ifndef ERROR_DISK_FULL
+#define ERROR_DISK_FULL 112L
 #endif
 #ifndef ERROR_MOD_NOT_FOUND
 #define ERROR_MOD_NOT_FOUND 126L
@@ -39,15 +78,19 @@ void WINAPI SetLastError(DWORD dwErrCode);
 #ifndef ERROR_PROC_NOT_FOUND
 #define ERROR_PROC_NOT_FOUND 127L
 #endif
+#ifndef ERROR_FILENAME_EXCED_RANGE
+#define ERROR_FILENAME_EXCED_RANGE 206L
+#endif
 
 #define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
 #define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
 
 // The text of a system error code (only FORMAT_MESSAGE_FROM_SYSTEM, with
 // FORMAT_MESSAGE_IGNORE_INSERTS, into the caller's buffer of nSize chars).
-// For the calling thread's last failed LoadLibrary, ERROR_MOD_NOT_FOUND reads
-// as the dynamic loader's own reason. Answers the length written without the
-// terminating NUL, or 0 (an unknown code, a buffer too small).
+// The calling thread's last error reads as the system's own words for it:
+// after a failed LoadLibrary, ERROR_MOD_NOT_FOUND is the dynamic loader's
+// reason; after a failed file function, the system's text for its error. Answers the length written without
+// the terminating NUL, or 0 (an unknown code, a buffer too small).
 DWORD WINAPI FormatMessage(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
                            LPSTR lpBuffer, DWORD nSize, void* Arguments);
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -88,6 +89,59 @@ TEST_F(KernelFiles, DeleteFileRemovesFilesOnly) {
     EXPECT_TRUE(DeleteFile(Path("link").c_str()));
     EXPECT_FALSE(fs::is_symlink(fs::symlink_status(Path("link"))));
     EXPECT_EQ(Read(Path("target")), "x");
+}
+
+}  // namespace
+
+namespace {
+
+std::string LastErrorText() {
+    char text[512];
+    const DWORD length = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                       GetLastError(), 0, text, sizeof text, nullptr);
+    return std::string(text, length);
+}
+
+// A failed file function leaves the platform's code for what went wrong,
+// and the system's own words for it.
+TEST_F(KernelFiles, AFailureLeavesItsCodeAndTheSystemsReason) {
+    fs::create_directory(Path("dir"));
+    Write(Path("file"), "x");
+    Write(Path("other"), "y");
+    char temp[MAX_PATH];
+    struct Case {
+        const char* what;
+        std::function<bool()> fails;
+        DWORD code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"copy of a missing file",
+         [&] { return !CopyFile(Path("missing").c_str(), Path("copy").c_str(), FALSE); },
+         ERROR_FILE_NOT_FOUND, "No such file or directory"},
+        {"copy onto an existing file when refused",
+         [&] { return !CopyFile(Path("file").c_str(), Path("other").c_str(), TRUE); }, ERROR_FILE_EXISTS,
+         "File exists"},
+        {"delete of a missing file", [&] { return !DeleteFile(Path("missing").c_str()); },
+         ERROR_FILE_NOT_FOUND, "No such file or directory"},
+        {"delete of a directory", [&] { return !DeleteFile(Path("dir").c_str()); }, ERROR_ACCESS_DENIED,
+         "Is a directory"},
+        {"a file moved over a directory",
+         [&] { return !MoveFileEx(Path("file").c_str(), Path("dir").c_str(), MOVEFILE_REPLACE_EXISTING); },
+         ERROR_ACCESS_DENIED, "Is a directory"},
+        {"a temporary file in a missing directory",
+         [&] { return GetTempFileName(Path("missing").c_str(), "cvd", 0, temp) == 0; }, ERROR_FILE_NOT_FOUND,
+         "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        ASSERT_TRUE(c.fails()) << c.what;
+        EXPECT_EQ(GetLastError(), c.code) << c.what;
+        EXPECT_EQ(LastErrorText(), c.text) << c.what;
+    }
+    // A code set by hand reads as the platform's text for it.
+    SetLastError(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(LastErrorText(), "Access is denied.");
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "handles.h"
+#include "last_error.h"
 #include "fileapi.h"
 #include "winbase.h"
 
@@ -41,14 +43,15 @@ DWORD CopyOut(const std::string& text, LPSTR lpBuffer, DWORD nSize) {
 
 HANDLE WINAPI CreateFile(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
                          DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
+    using corvane::kernel::FailWithErrno;
     if (lpFileName == nullptr || dwDesiredAccess != 0 || dwCreationDisposition != OPEN_EXISTING)
-        return INVALID_HANDLE_VALUE;
+        return FailWithErrno(EINVAL, INVALID_HANDLE_VALUE);
     UniqueFd fd(::open(lpFileName, O_PATH | O_CLOEXEC));
-    if (!fd.valid()) return INVALID_HANDLE_VALUE;
+    if (!fd.valid()) return FailWithErrno(errno, INVALID_HANDLE_VALUE);
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return INVALID_HANDLE_VALUE;
+    if (::fstat(fd.get(), &info) != 0) return FailWithErrno(errno, INVALID_HANDLE_VALUE);
     if (S_ISDIR(info.st_mode) && (dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) == 0)
-        return INVALID_HANDLE_VALUE;
+        return FailWithErrno(EISDIR, INVALID_HANDLE_VALUE);
     return static_cast<corvane::kernel::KernelObject*>(new FileObject(std::move(fd)));
 }
 

@@ -1,35 +1,37 @@
 // MoveFileEx, GetTempFileName and GetFullPathName over the safe-file seam.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "last_error.h"
 #include "safe_files.h"
 #include "winbase.h"
 
 using corvane::kernel::CreateUniqueFile;
+using corvane::kernel::FailWithErrno;
 using corvane::kernel::ReplaceFile;
 using corvane::kernel::UniqueFd;
 
 BOOL WINAPI MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
-    if (lpExistingFileName == nullptr || lpNewFileName == nullptr) return FALSE;
+    if (lpExistingFileName == nullptr || lpNewFileName == nullptr) return FailWithErrno(EINVAL, FALSE);
     // Without MOVEFILE_REPLACE_EXISTING an existing target is refused. rename()
     // cannot refuse on its own, so a hard link makes the new name, failing
     // when it exists, and the old name goes after it.
     if ((dwFlags & MOVEFILE_REPLACE_EXISTING) == 0) {
-        if (::link(lpExistingFileName, lpNewFileName) != 0) return FALSE;
+        if (::link(lpExistingFileName, lpNewFileName) != 0) return FailWithErrno(errno, FALSE);
         ::unlink(lpExistingFileName);
         if (dwFlags & MOVEFILE_WRITE_THROUGH) corvane::kernel::FlushDirectoryOf(lpNewFileName);
         return TRUE;
     }
-    return ReplaceFile(lpExistingFileName, lpNewFileName, (dwFlags & MOVEFILE_WRITE_THROUGH) != 0) == 0
-               ? TRUE
-               : FALSE;
+    const int error = ReplaceFile(lpExistingFileName, lpNewFileName, (dwFlags & MOVEFILE_WRITE_THROUGH) != 0);
+    return error == 0 ? TRUE : FailWithErrno(error, FALSE);
 }
 
 UINT WINAPI GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName) {
-    if (lpPathName == nullptr || lpTempFileName == nullptr) return 0;
+    if (lpPathName == nullptr || lpTempFileName == nullptr) return FailWithErrno(EINVAL, 0U);
     const std::string prefix(lpPrefixString != nullptr ? lpPrefixString : "",
                              lpPrefixString != nullptr ? strnlen(lpPrefixString, 3) : 0);
     const std::string dir = *lpPathName != '\0' ? lpPathName : ".";
@@ -42,22 +44,22 @@ UINT WINAPI GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUniq
     } else {
         int error = 0;
         UniqueFd fd = CreateUniqueFile(dir, prefix, 0, &name, &number, &error);
-        if (!fd.valid()) return 0;
+        if (!fd.valid()) return FailWithErrno(error, 0U);
     }
     if (name.size() >= MAX_PATH) {
         if (uUnique == 0) ::unlink(name.c_str());
-        return 0;
+        return FailWithErrno(ENAMETOOLONG, 0U);
     }
     std::memcpy(lpTempFileName, name.c_str(), name.size() + 1);
     return number;
 }
 
 DWORD WINAPI GetFullPathName(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart) {
-    if (lpFileName == nullptr || *lpFileName == '\0') return 0;
+    if (lpFileName == nullptr || *lpFileName == '\0') return FailWithErrno(EINVAL, DWORD{0});
     std::string path = lpFileName;
     if (path.front() != '/') {
         std::vector<char> cwd(4096);
-        if (::getcwd(cwd.data(), cwd.size()) == nullptr) return 0;
+        if (::getcwd(cwd.data(), cwd.size()) == nullptr) return FailWithErrno(errno, DWORD{0});
         path = std::string(cwd.data()) + "/" + path;
     }
     // Resolve "." and ".." by name; a trailing separator stays.

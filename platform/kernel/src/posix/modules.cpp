@@ -5,6 +5,7 @@
 #include <string>
 #include <strings.h>
 
+#include "last_error.h"
 #include "winbase.h"
 
 namespace {
@@ -22,29 +23,10 @@ std::string ModuleFileName(const char* name) {
     return file;
 }
 
-// The calling thread's last error, and the loader's reason for the last
-// module it could not load (what FormatMessage shows for ERROR_MOD_NOT_FOUND).
-thread_local DWORD lastError = 0;
-thread_local std::string lastLoaderReason;
-
 template <typename T>
 T Failed(DWORD code, T answer) {
-    lastError = code;
+    corvane::kernel::SetLastErrorWithReason(code, {});
     return answer;
-}
-
-const char* SystemText(DWORD code) {
-    switch (code) {
-        case ERROR_INVALID_PARAMETER:
-            return "The parameter is incorrect.";
-        case ERROR_MOD_NOT_FOUND:
-            return lastLoaderReason.empty() ? "The specified module could not be found."
-                                            : lastLoaderReason.c_str();
-        case ERROR_PROC_NOT_FOUND:
-            return "The specified procedure could not be found.";
-        default:
-            return nullptr;
-    }
 }
 
 }  // namespace
@@ -57,8 +39,8 @@ HMODULE WINAPI LoadLibrary(LPCSTR lpLibFileName) {
     void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* reason = ::dlerror();
-        lastLoaderReason = reason != nullptr ? reason : "";
-        return Failed(ERROR_MOD_NOT_FOUND, HMODULE{});
+        corvane::kernel::SetLastErrorWithReason(ERROR_MOD_NOT_FOUND, reason != nullptr ? reason : "");
+        return HMODULE{};
     }
     return static_cast<HMODULE>(module);
 }
@@ -73,18 +55,4 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
     if (hLibModule == nullptr) return Failed(ERROR_INVALID_PARAMETER, FALSE);
     return ::dlclose(hLibModule) == 0 ? TRUE : FALSE;
-}
-
-DWORD WINAPI GetLastError() { return lastError; }
-
-void WINAPI SetLastError(DWORD dwErrCode) { lastError = dwErrCode; }
-
-DWORD WINAPI FormatMessage(DWORD dwFlags, LPCVOID /*lpSource*/, DWORD dwMessageId, DWORD /*dwLanguageId*/,
-                           LPSTR lpBuffer, DWORD nSize, void* /*Arguments*/) {
-    const char* text = (dwFlags & FORMAT_MESSAGE_FROM_SYSTEM) != 0 ? SystemText(dwMessageId) : nullptr;
-    if (text == nullptr || lpBuffer == nullptr) return 0;
-    const std::size_t length = std::strlen(text);
-    if (length >= nSize) return 0;
-    std::memcpy(lpBuffer, text, length + 1);
-    return static_cast<DWORD>(length);
 }
