@@ -55,14 +55,22 @@ BOOL ScanCommaLine(const char* pLine, std::size_t nLength, COMMA_ROW& row) {
         while (p < end && IsFieldByte(*p)) ++p;
         if (p < end && *p == '\0') end = p;
         const std::size_t nField = static_cast<std::size_t>(p - start);
-        if (nField == 0 || nField > static_cast<std::size_t>(g_nCommaFieldMax[i])) return FALSE;
+        if (nField == 0 || nField > static_cast<std::size_t>(g_nCommaFieldMax[i])) {
+            row.nFieldsRead = i;
+            row.bTooLong = nField != 0;
+            return FALSE;
+        }
         std::memcpy(row.szField[i], start, nField);
         row.szField[i][nField] = '\0';
         row.nLength[i] = static_cast<int>(nField);
     }
     while (p < end && IsSeparator(*p)) ++p;
     const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
-    if (digits == end || !IsDigit(*digits)) return FALSE;
+    if (digits == end || !IsDigit(*digits)) {
+        row.nFieldsRead = COMMA_TEXT_FIELDS;
+        row.bTooLong = FALSE;
+        return FALSE;
+    }
     // Only the sign matters: "-0" is zero, and no number is too long for it.
     bool negative = *p == '-';
     bool zero = true;

@@ -36,6 +36,11 @@ struct COMMA_ROW {
     char szField[COMMA_TEXT_FIELDS][COMMA_FIELD_SIZE];
     int nLength[COMMA_TEXT_FIELDS];
     BOOL bNegative;  // the integer (field 8) is below zero
+    // When the scan fails: the texts read before it stopped (7 when the
+    // integer is missing), and whether the next text was there but longer
+    // than its field takes.
+    int nFieldsRead;
+    BOOL bTooLong;
 };
 
 // Scans one line (without its line end; it ends at its first NUL byte, if

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "ExportTrace.h"
+
 int FormatPeriodLine(const char* pDate, int nDate, char (&szLine)[PERIOD_LINE_SIZE]) {
     const int nMonth = std::clamp(nDate, 0, 6);
     std::memcpy(szLine, pDate, static_cast<std::size_t>(nMonth));
@@ -24,18 +26,29 @@ LPCSTR HeaderText(DECLARATION_KIND nKind) {
 // new name named like no declaration ("cvd....TMP"): in the declaration's
 // own directory, so that it can be renamed over the declaration; for a
 // device, in the directory for temporary files.
-BOOL CreateTemporaryFor(LPCSTR lpszOutFile, BOOL bDevice, char (&szTemp)[MAX_PATH]) {
+// FALSE with the reason in strError when it cannot be created.
+BOOL CreateTemporaryFor(LPCSTR lpszOutFile, BOOL bDevice, char (&szTemp)[MAX_PATH], CString& strError) {
     char szDir[MAX_PATH];
     if (bDevice) {
         const DWORD nDir = GetTempPath(MAX_PATH, szDir);
-        if (nDir == 0 || nDir >= MAX_PATH) return FALSE;
+        if (nDir == 0 || nDir >= MAX_PATH) {
+            strError = "no directory for temporary files";
+            return FALSE;
+        }
     } else {
         LPSTR pFilePart = nullptr;
         const DWORD nFull = GetFullPathName(lpszOutFile, MAX_PATH, szDir, &pFilePart);
-        if (nFull == 0 || nFull >= MAX_PATH || pFilePart == nullptr) return FALSE;
+        if (nFull == 0 || nFull >= MAX_PATH || pFilePart == nullptr) {
+            strError = nFull == 0 ? LastErrorText() : CString("the name is too long or names no file");
+            return FALSE;
+        }
         *pFilePart = '\0';  // the directory, with its separator
     }
-    return GetTempFileName(szDir, "cvd", 0, szTemp) != 0;
+    if (GetTempFileName(szDir, "cvd", 0, szTemp) == 0) {
+        strError.Format("cannot create a file in \"%s\": %s", szDir, static_cast<LPCSTR>(LastErrorText()));
+        return FALSE;
+    }
+    return TRUE;
 }
 
 // A final path as the platform gives it, "\\?\C:\..." or
@@ -91,18 +104,29 @@ void CDeclarationFile::Discard() {
     m_szTemp[0] = '\0';
 }
 
+BOOL CDeclarationFile::Fail(const CString& strError) {
+    m_strError = strError;
+    Discard();
+    return FALSE;
+}
+
 BOOL CDeclarationFile::Create(LPCSTR lpszOutFile, BOOL bBodyCrLf) {
     Discard();
-    if (lpszOutFile == nullptr) return FALSE;
+    m_strError.Empty();
+    if (lpszOutFile == nullptr) return Fail("no name given");
     m_strOutFile = DeclarationTarget(lpszOutFile, &m_bDevice);
-    if (!CreateTemporaryFor(m_strOutFile, m_bDevice, m_szTemp)) {
+    if (!CreateTemporaryFor(m_strOutFile, m_bDevice, m_szTemp, m_strError)) {
         m_szTemp[0] = '\0';
         return FALSE;
     }
-    if (!m_file.Open(m_szTemp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive |
-                                   (bBodyCrLf ? CFile::typeBinary : CFile::typeText))) {
+    CFileException error;
+    if (!m_file.Open(m_szTemp,
+                     CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive |
+                         (bBodyCrLf ? CFile::typeBinary : CFile::typeText),
+                     &error)) {
         DeleteFile(m_szTemp);
         m_szTemp[0] = '\0';
+        m_strError = error.GetErrorMessage();
         return FALSE;
     }
     // In binary mode the two lines get their CR LF here, in text mode from the file.
@@ -114,9 +138,8 @@ BOOL CDeclarationFile::Create(LPCSTR lpszOutFile, BOOL bBodyCrLf) {
         m_nSlot = m_file.GetPosition();
         m_file.Write("        ", kPeriodRoom);  // the period line's room, filled by Commit
         m_file.WriteString(m_lpszLineEnd);
-    } catch (const CFileException&) {
-        Discard();
-        return FALSE;
+    } catch (const CFileException& e) {
+        return Fail(e.GetErrorMessage());
     }
     return TRUE;
 }
@@ -136,13 +159,11 @@ void CDeclarationFile::Write(const void* pBody, std::size_t nBody) {
 }
 
 BOOL CDeclarationFile::Commit(LPCSTR lpszPeriodDate) {
-    if (m_szTemp[0] == '\0') return FALSE;
+    if (m_szTemp[0] == '\0') return Fail("not created");
     // The flushing in the background ends before the file is changed or
     // closed; a flush that failed there fails the declaration.
-    if (!m_flushBehind.Stop()) {
-        Discard();
-        return FALSE;
-    }
+    CString strFlushError;
+    if (!m_flushBehind.Stop(&strFlushError)) return Fail(strFlushError);
     char szPeriod[PERIOD_LINE_SIZE];
     const int nPeriod =
         FormatPeriodLine(lpszPeriodDate, static_cast<int>(std::strlen(lpszPeriodDate)), szPeriod) -
@@ -152,17 +173,15 @@ BOOL CDeclarationFile::Commit(LPCSTR lpszPeriodDate) {
             m_file.Seek(static_cast<LONGLONG>(m_nSlot), CFile::begin);
             m_file.Write(szPeriod, static_cast<std::size_t>(nPeriod));
         } else if (!CopyBehindHeader(szPeriod, nPeriod)) {
-            Discard();
-            return FALSE;
+            return Fail(m_strError);
         }
         // The file's own buffer, then the system's: all of it on disk before it
         // takes the declaration's name.
         m_file.Flush();
         m_file.CFile::Flush();
         m_file.Close();
-    } catch (const CFileException&) {
-        Discard();
-        return FALSE;
+    } catch (const CFileException& e) {
+        return Fail(e.GetErrorMessage());
     }
     // A device gets the complete declaration written into it.
     if (m_bDevice) {
@@ -173,8 +192,10 @@ BOOL CDeclarationFile::Commit(LPCSTR lpszPeriodDate) {
     }
     // Only a complete declaration replaces the previous one, in one step.
     if (!MoveFileEx(m_szTemp, m_strOutFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        Discard();
-        return FALSE;
+        CString strError;
+        strError.Format("cannot replace \"%s\": %s", static_cast<LPCSTR>(m_strOutFile),
+                        static_cast<LPCSTR>(LastErrorText()));
+        return Fail(strError);
     }
     m_szTemp[0] = '\0';
     return TRUE;
@@ -196,14 +217,21 @@ BOOL CDeclarationFile::CopyBehindHeader(const char* pPeriod, int nPeriod) {
         first.Abort();
         DeleteFile(szFirst);
     };
-    if (!first.Open(szFirst, CFile::modeRead)) {
+    CFileException error;
+    if (!first.Open(szFirst, CFile::modeRead, &error)) {
+        m_strError = error.GetErrorMessage();
         dropFirst();
         return FALSE;
     }
-    if (!CreateTemporaryFor(m_strOutFile, m_bDevice, m_szTemp) ||
+    const BOOL bCreated = CreateTemporaryFor(m_strOutFile, m_bDevice, m_szTemp, m_strError);
+    if (!bCreated ||
         !m_file.Open(m_szTemp,
-                     CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary)) {
-        if (m_szTemp[0] != '\0') DeleteFile(m_szTemp);
+                     CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive | CFile::typeBinary,
+                     &error)) {
+        if (bCreated) {
+            m_strError = error.GetErrorMessage();
+            DeleteFile(m_szTemp);
+        }
         m_szTemp[0] = '\0';
         dropFirst();
         return FALSE;
@@ -236,8 +264,12 @@ BOOL CDeclarationFile::CopyBehindHeader(const char* pPeriod, int nPeriod) {
 BOOL CDeclarationFile::CopyIntoDevice() {
     CFile declaration;
     CFile device;
-    if (!declaration.Open(m_szTemp, CFile::modeRead) || !device.Open(m_strOutFile, CFile::modeWrite))
+    CFileException error;
+    if (!declaration.Open(m_szTemp, CFile::modeRead, &error) ||
+        !device.Open(m_strOutFile, CFile::modeWrite, &error)) {
+        m_strError = error.GetErrorMessage();
         return FALSE;
+    }
     try {
         auto buffer = std::make_unique_for_overwrite<char[]>(kCopyPiece);
         for (;;) {
@@ -246,7 +278,8 @@ BOOL CDeclarationFile::CopyIntoDevice() {
             device.Write(buffer.get(), nRead);
         }
         device.Close();
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
+        m_strError = e.GetErrorMessage();
         return FALSE;
     }
     return TRUE;

@@ -61,8 +61,12 @@ public:
     // it with exclusive access; the new file is removed again and an existing
     // declaration keeps its content.
     BOOL Commit(LPCSTR lpszPeriodDate);
+    // Why the last Create or Commit failed, in the system's words where the
+    // system gave a reason ("...: access denied (Permission denied)").
+    LPCSTR GetErrorText() const { return m_strError; }
 
 private:
+    BOOL Fail(const CString& strError);
     BOOL CopyBehindHeader(const char* pPeriod, int nPeriod);
     BOOL CopyIntoDevice();
     void Discard();
@@ -76,6 +80,7 @@ private:
     bool m_bText = true;
     LPCSTR m_lpszLineEnd = "\n";
     ULONGLONG m_nSlot = 0;  // where the period line goes
+    CString m_strError;
 };
 
 // Writes the declaration file lpszOutFile with the period line of

@@ -11,3 +11,7 @@ void ExportTrace(LPCSTR lpszFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // A text argument as the trace shows it: a null pointer as (null).
 inline LPCSTR TraceText(LPCSTR lpsz) { return lpsz != nullptr ? lpsz : "(null)"; }
+
+// The calling thread's last error (GetLastError) in the system's words,
+// for a trace line that says why something failed.
+CString LastErrorText();

@@ -30,24 +30,26 @@ void CFlushBehind::Run() {
         if (!m_bRequested) return;  // stopping, with nothing asked for
         m_bRequested = false;
         lock.unlock();
-        bool bFailed = false;
+        CString strError;
         try {
             // The system's flush only: the file's own buffer belongs to the
             // writer. Writing and flushing the same file at once is safe at
             // the system's level; the flush takes what was written before it.
             m_file.CFile::Flush();
-        } catch (const CFileException&) {
-            bFailed = true;
+        } catch (const CFileException& e) {
+            strError = e.GetErrorMessage();
+            if (strError.IsEmpty()) strError = "the flush failed";
         }
         lock.lock();
-        if (bFailed) {
+        if (!strError.IsEmpty()) {
             m_bFailed = true;
+            m_strError = strError;
             return;
         }
     }
 }
 
-bool CFlushBehind::Stop() {
+bool CFlushBehind::Stop(CString* pstrError) {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_bStopping = true;
@@ -56,6 +58,8 @@ bool CFlushBehind::Stop() {
     if (m_thread.joinable()) m_thread.join();
     const std::lock_guard<std::mutex> lock(m_mutex);
     const bool bFlushed = !m_bFailed;
+    if (!bFlushed && pstrError != nullptr) *pstrError = m_strError;
+    m_strError.Empty();
     m_bRequested = false;
     m_bStopping = false;
     m_bFailed = false;

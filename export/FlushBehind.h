@@ -42,8 +42,8 @@ public:
     // be flushed a last time or closed; the next Written starts anew. FALSE
     // when a flush in the background failed: the system may report a
     // failed write to the disk to one flush only, so the file's last flush
-    // cannot be trusted to show it.
-    bool Stop();
+    // cannot be trusted to show it; *pstrError (when given) then says why.
+    bool Stop(CString* pstrError = nullptr);
 
 private:
     void Run();
@@ -57,4 +57,5 @@ private:
     bool m_bRequested = false;
     bool m_bStopping = false;
     bool m_bFailed = false;
+    CString m_strError;  // why the flush failed
 };

@@ -51,6 +51,7 @@ void CListRecords::Reset() {
     m_rises.clear();
     m_ends.clear();
     m_nRecords = 0;
+    m_tally.Reset();
 }
 
 void CListRecords::Grow(std::size_t nMax) {
@@ -70,6 +71,7 @@ public:
     CRowSink(const CListConversion& conversion, CListRecords& records)
         : m_conversion(conversion), m_records(records) {}
     void OnListRow(const LIST_SPANS& spans) override { m_conversion.BuildListRow(m_records, spans); }
+    void OnOtherLine(int nTokens) override { m_records.m_tally.CountSkip(LINE_FEW_TOKENS, nTokens); }
 
 private:
     const CListConversion& m_conversion;
@@ -83,11 +85,17 @@ std::size_t CListConversion::BuildLines(CListRecords& records, const char* pText
 
 void CListConversion::BuildLine(CListRecords& records, const char* pLine, std::size_t nLength) const {
     LIST_SPANS row;
-    if (ScanPaddedListLine(pLine, nLength, row)) BuildListRow(records, row);
+    if (ScanPaddedListLine(pLine, nLength, row))
+        BuildListRow(records, row);
+    else
+        records.m_tally.CountSkip(LINE_FEW_TOKENS, row.nTokens);
 }
 
 void CListConversion::BuildListRow(CListRecords& records, const LIST_SPANS& row) const {
-    if (!TakesRow(row)) return;
+    if (!TakesRow(row)) {
+        records.m_tally.CountSkip(LINE_MARKED);
+        return;
+    }
     // The date token has at most 15 bytes; the line's slack covers the copy.
     char szDate[LIST_TOKEN_SIZE];
     std::memcpy(szDate, row.pToken[LIST_DATE], LIST_DATE_SIZE);
@@ -98,6 +106,7 @@ void CListConversion::BuildListRow(CListRecords& records, const LIST_SPANS& row)
         records.m_rises.push_back({records.m_nRecords, records.m_period});
     BuildRow(records, row, szDate, nDate);
     ++records.m_nRecords;
+    records.m_tally.CountRecord();
 }
 
 void CListConversion::Deliver(CListRecords& records, IListRecordSink& sink) {

@@ -18,6 +18,7 @@
 #include <afx.h>
 
 #include "Declaration.h"
+#include "LineTally.h"
 #include "ListDate.h"
 #include "ListScan.h"
 
@@ -67,6 +68,8 @@ public:
     std::vector<std::uint32_t> m_ends;
     void MarkRecordEnd() { m_ends.push_back(static_cast<std::uint32_t>(GetLength())); }
     std::uint32_t m_nRecords = 0;
+    // The piece's lines: those that gave a record, and those that did not and why.
+    CLineTally m_tally;
 
 private:
     void Grow(std::size_t nMax);

@@ -28,15 +28,18 @@ public:
         if (m_bFailed) return;
         try {
             m_file.Write(pRecords, nLength);
-        } catch (const CFileException&) {
+        } catch (const CFileException& e) {
             m_bFailed = true;
+            m_strError = e.GetErrorMessage();
         }
     }
     bool Failed() const { return m_bFailed; }
+    LPCSTR GetErrorText() const { return m_strError; }
 
 private:
     CDeclarationFile& m_file;
     bool m_bFailed = false;
+    CString m_strError;
 };
 
 // The order in which pieces are delivered: the thread that built piece n
@@ -84,6 +87,7 @@ struct CONVERSION_RUN {
     CPieceConversion& conversion;
     CDeliveryTurn& turn;
     CDeclarationBody& body;
+    CLineTally& tally;  // the pieces delivered, added up in turn
 };
 
 // One thread's part: pieces read, built and delivered until the list ends.
@@ -97,6 +101,7 @@ void ConvertPieces(CONVERSION_RUN& run) noexcept {
             if (piece.nLastLine > 0)
                 run.conversion.BuildLine(records, buffer.get() + piece.nLines, piece.nLastLine);
             if (!run.turn.WaitFor(piece.nSequence)) return;
+            run.tally.Add(records.m_tally);
             run.conversion.Deliver(records, run.body);
             if (run.body.Failed()) {
                 run.reader.Stop();  // nothing more can be written
@@ -131,13 +136,15 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CPieceConversion& co
     }
     CDeclarationFile declaration(conversion.GetKind());
     if (!declaration.Create(lpszOutFile, TRUE)) {
-        ExportTrace("cannot write the declaration \"%s\"", TraceText(lpszOutFile));
+        ExportTrace("cannot write the declaration \"%s\": %s", TraceText(lpszOutFile),
+                    declaration.GetErrorText());
         return FALSE;
     }
     CDeclarationBody body(declaration);
     CListReader reader(list, conversion.GetShortenLine());
     CDeliveryTurn turn;
-    CONVERSION_RUN run{reader, conversion, turn, body};
+    CLineTally tally;
+    CONVERSION_RUN run{reader, conversion, turn, body, tally};
 
     std::vector<std::thread> helpers;
     ULONGLONG nLength = 0;
@@ -157,10 +164,16 @@ BOOL ConvertListFile(LPCSTR lpszOutFile, LPCSTR lpszInFile, CPieceConversion& co
     }
     ConvertPieces(run);
     for (std::thread& helper : helpers) helper.join();
+    ExportTrace("\"%s\": %s", TraceText(lpszInFile), static_cast<LPCSTR>(tally.Describe()));
     if (std::exception_ptr pFailure = turn.Failure()) std::rethrow_exception(pFailure);
     list.Close();
-    if (body.Failed() || !declaration.Commit(conversion.GetPeriodDate())) {
-        ExportTrace("cannot write the declaration \"%s\"", TraceText(lpszOutFile));
+    if (body.Failed()) {
+        ExportTrace("cannot write the declaration \"%s\": %s", TraceText(lpszOutFile), body.GetErrorText());
+        return FALSE;
+    }
+    if (!declaration.Commit(conversion.GetPeriodDate())) {
+        ExportTrace("cannot write the declaration \"%s\": %s", TraceText(lpszOutFile),
+                    declaration.GetErrorText());
         return FALSE;
     }
     return TRUE;

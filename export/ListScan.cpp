@@ -128,6 +128,7 @@ public:
     }
     // Whether the line has all nine tokens: an invoice row.
     bool IsRow() const { return nToken_ == LIST_TOKEN_COUNT; }
+    int Tokens() const { return static_cast<int>(nToken_); }
     // Makes it ready for the next line.
     void Reset() {
         nToken_ = 0;
@@ -183,6 +184,7 @@ bool ScanLine(const char* pLine, std::size_t nLength, bool bPadded, ClassifyBloc
     while (line.Open() && walker.Next(block))
         TakeLinePart(line, block.nBlock, block.starts, block.ends, block.nul);
     line.EndAt(nLength);  // the last run reaches the end of the line
+    spans.nTokens = line.Tokens();
     return line.IsRow();
 }
 
@@ -206,7 +208,12 @@ std::size_t ScanLines(const char* pText, std::size_t nLength, ClassifyBlocksFn p
             const int nLf = std::countr_zero(lf);
             const std::uint64_t upTo = nLf == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << nLf) - 1;
             TakeLinePart(line, nBlock, starts & upTo, ends & upTo, nul & upTo);
-            if (line.IsRow()) sink.OnListRow(spans);
+            if (line.IsRow()) {
+                spans.nTokens = LIST_TOKEN_COUNT;
+                sink.OnListRow(spans);
+            } else {
+                sink.OnOtherLine(line.Tokens());
+            }
             line.Reset();
             starts &= ~upTo;
             ends &= ~upTo;

@@ -51,6 +51,7 @@ BOOL ScanListLine(LPCSTR lpszLine, LIST_ROW& row);
 struct LIST_SPANS {
     const char* pToken[LIST_TOKEN_COUNT];
     int nLength[LIST_TOKEN_COUNT];
+    int nTokens;  // the tokens found, LIST_TOKEN_COUNT for an invoice row
 };
 
 // The readable bytes that must follow a line given to ScanPaddedListLine;
@@ -68,6 +69,9 @@ class IListLineSink {
 public:
     // One invoice row, as ScanPaddedListLine finds it.
     virtual void OnListRow(const LIST_SPANS& spans) = 0;
+    // One line that is no invoice row: it has nTokens tokens, fewer than
+    // nine (0 for a blank line).
+    virtual void OnOtherLine(int /*nTokens*/) {}
 
 protected:
     ~IListLineSink() = default;
@@ -75,8 +79,9 @@ protected:
 
 // Scans the complete lines of the nLength bytes at pText, followed by at
 // least LIST_LINE_SLACK readable bytes: every line that ends in LF (a CR
-// right before the LF is not part of the line) and is an invoice row goes to
-// sink, with the tokens ScanPaddedListLine finds in it. Answers the number
+// right before the LF is not part of the line) goes to sink in order, an
+// invoice row with the tokens ScanPaddedListLine finds in it, any other line
+// with the number of its tokens. Answers the number
 // of bytes taken, up to and including the last LF; what follows is the start
 // of a line not yet complete. In one pass over the bytes: white space and
 // line ends are classified a block at a time for all lines together.

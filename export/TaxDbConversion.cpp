@@ -41,7 +41,7 @@ private:
 BOOL RunRdFile(LPCSTR lpszDbCopy, LPCSTR lpszTxtFile) {
     CLoadedLibrary tabini("Tabini.dll");
     if (tabini.GetHandle() == nullptr) {
-        ExportTrace("cannot load Tabini.dll");
+        ExportTrace("cannot load Tabini.dll: %s", static_cast<LPCSTR>(LastErrorText()));
         return FALSE;
     }
     PFN_RDFILE pfnRdFile = (PFN_RDFILE)GetProcAddress(tabini.GetHandle(), "RdFile");
@@ -145,8 +145,17 @@ std::size_t CTaxDbConversion::BuildLines(CListRecords& records, const char* pTex
 
 void CTaxDbConversion::BuildLine(CListRecords& records, const char* pLine, std::size_t nLength) const {
     COMMA_ROW row;
-    if (!ScanCommaLine(pLine, nLength, row)) return;
-    if (!NormalizeDashedDate(row.szField[COMMA_DATE], row.nLength[COMMA_DATE])) return;
+    if (!ScanCommaLine(pLine, nLength, row)) {
+        if (row.bTooLong)
+            records.m_tally.CountSkip(LINE_LONG_FIELD, row.nFieldsRead + 1);
+        else
+            records.m_tally.CountSkip(LINE_FEW_FIELDS, row.nFieldsRead);
+        return;
+    }
+    if (!NormalizeDashedDate(row.szField[COMMA_DATE], row.nLength[COMMA_DATE])) {
+        records.m_tally.CountSkip(LINE_LONG_DATE);
+        return;
+    }
 
     // The period date is that of the last line read, in the range or not.
     const char* pDate = row.szField[COMMA_DATE];
@@ -156,7 +165,10 @@ void CTaxDbConversion::BuildLine(CListRecords& records, const char* pLine, std::
     records.m_period.nDate = row.nLength[COMMA_DATE];
     records.m_bDated = true;
 
-    if (CompareText(pDate, nDate, m_strStart) < 0 || CompareText(pDate, nDate, m_strEnd) > 0) return;
+    if (CompareText(pDate, nDate, m_strStart) < 0 || CompareText(pDate, nDate, m_strEnd) > 0) {
+        records.m_tally.CountSkip(LINE_OUT_OF_RANGE);
+        return;
+    }
 
     // "%s\t%08s\t%s\t%s\t%s\t%s\t%s\t%d\t\t\n": columns 1, 2 (zero-filled),
     // date, amount, rate, tax, column 7, flag, two empty columns; the line
@@ -169,6 +181,8 @@ void CTaxDbConversion::BuildLine(CListRecords& records, const char* pLine, std::
     *p++ = row.bNegative ? '1' : '0';
     std::memcpy(p, "\t\t\r\n", 4);
     records.EndRecord(p + 4);
+    ++records.m_nRecords;
+    records.m_tally.CountRecord();
 }
 
 void CTaxDbConversion::Deliver(CListRecords& records, IListRecordSink& sink) {
@@ -196,7 +210,8 @@ BOOL ConvertTaxDbFile(LPCSTR lpszOutFile, LPCSTR lpszDbFile, LPCSTR lpszStartDat
     // turns, from the copy to the removal of the scratch files.
     CWorkDirectoryLock lock(strWorkDir);
     if (!lock.IsHeld()) {
-        ExportTrace("cannot take the lock of the work directory \"%s\"", static_cast<LPCSTR>(strWorkDir));
+        ExportTrace("cannot take the lock of the work directory \"%s\": %s", static_cast<LPCSTR>(strWorkDir),
+                    static_cast<LPCSTR>(LastErrorText()));
         return FALSE;
     }
 
@@ -205,7 +220,8 @@ BOOL ConvertTaxDbFile(LPCSTR lpszOutFile, LPCSTR lpszDbFile, LPCSTR lpszStartDat
     // then created only where no name exists, and RdFile's text likewise.
     DeleteFile(strDbCopy);
     if (!CopyFile(lpszDbFile, strDbCopy, TRUE)) {
-        ExportTrace("cannot copy the database \"%s\" to \"%s\"", lpszDbFile, static_cast<LPCSTR>(strDbCopy));
+        ExportTrace("cannot copy the database \"%s\" to \"%s\": %s", lpszDbFile,
+                    static_cast<LPCSTR>(strDbCopy), static_cast<LPCSTR>(LastErrorText()));
         return FALSE;
     }
     DeleteFile(strTxtFile);

@@ -380,7 +380,9 @@ TEST_F(LedgerProgramTest, TheTraceSaysWhyWithoutChangingAnAnswer) {
              std::string("clsCorvane: SaveBill 1004: False 金税:开票金额不正确\n"),
              std::string("clsCorvane: SaveBill 1001: not found: it is issued already, 1100241140 00000001\n"),
              std::string("clsCorvane: SaveBill 999: not found: the ledger has no such invoice\n"),
-             "Corvane: cannot write the declaration \"" + stage_.dir().File("missing/purchase.txt") + "\"\n",
+             "Corvane: cannot write the declaration \"" + stage_.dir().File("missing/purchase.txt") +
+                 "\": cannot create a file in \"" + stage_.dir().File("missing/") +
+                 "\": No such file or directory\n",
              std::string("Corvane: ChangJinTaxFile(\""),
          }) {
         EXPECT_NE(written.find(line), std::string::npos) << line << " not in\n" << written;
