@@ -96,11 +96,15 @@ measure() {
 
 # measure_db N TEXT START END: like measure, for ChangXiaoTaxDb on the
 # prepared comma text TEXT with the dates START to END; the time counted
-# starts when RdFile returns.
+# starts when RdFile returns. Every run must write the same declaration:
+# when one differs, its trace is shown and the benchmark stops. What the
+# conversion made of the text (its trace's count line) is left in
+# $db_tally.
 measure_db() {
   local n=$1 text=$2 start=$3 end=$4
-  best_time=""; best_rss=""
+  best_time=""; best_rss=""; db_tally=""
   local i log="$data/time.log" done_at="$data/rdfile.done" output="$data/taxdb/taxdb.out"
+  local trace="$data/taxdb.trace" first_sum="" sum
   mkdir -p "$data/taxdb"
   printf 'tax-card database\n' >"$data/tax.db"
   for ((i = 0; i < n; i++)); do
@@ -108,19 +112,30 @@ measure_db() {
     if [ -f "$output" ]; then
       dd if="$output" iflag=nocache count=0 status=none
     fi
+    rm -f "$trace"
     env -u DISPLAY -u WAYLAND_DISPLAY LD_LIBRARY_PATH="$build/bench/tabini" \
-      CORVANE_BENCH_COMMA_TEXT="$text" CORVANE_BENCH_RDFILE_DONE="$done_at" \
+      CORVANE_BENCH_COMMA_TEXT="$text" CORVANE_BENCH_RDFILE_DONE="$done_at" CORVANE_TRACE="$trace" \
       /usr/bin/time -v -o "$log" "$declare_tool" "$library" ChangXiaoTaxDb "$output" "$data/tax.db" \
       "$start" "$end" >/dev/null
-    local end=$EPOCHREALTIME
+    local finished=$EPOCHREALTIME
+    sum=$(cksum <"$output")
+    if [ -z "$first_sum" ]; then
+      first_sum=$sum
+    elif [ "$sum" != "$first_sum" ]; then
+      echo "ChangXiaoTaxDb $start to $end wrote another declaration in run $((i + 1)):" \
+        "$(stat -c %s "$output") bytes; its trace:" >&2
+      cat "$trace" >&2
+      exit 1
+    fi
+    db_tally=$(sed -n 's/.*Corvane: "[^"]*": \([0-9]* lines\{0,1\} read.*\)/\1/p' "$trace")
     local wall rss
-    wall=$(awk -v a="$(cat "$done_at")" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+    wall=$(awk -v a="$(cat "$done_at")" -v b="$finished" 'BEGIN { printf "%.3f", b - a }')
     rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$log")
     if [ -z "$best_time" ] || awk -v a="$wall" -v b="$best_time" 'BEGIN { exit !(a < b) }'; then
       best_time=$wall; best_rss=$rss
     fi
   done
-  rm -f "$log" "$done_at"
+  rm -f "$log" "$done_at" "$trace"
 }
 
 row() {  # row LABEL SIZE_BYTES TIME RSS_KIB DD_TIME DD_FSYNC_TIME AWK_TIME GOAL(0/1)
@@ -178,10 +193,10 @@ for size in "${sizes[@]}"; do
   cbytes=$(stat -c %s "$comma")
   cat "$comma" >/dev/null
   measure_db "$runs" "$comma" 20060101 20060131
-  month_time=$best_time; month_rss=$best_rss
+  month_time=$best_time; month_rss=$best_rss; month_tally=$db_tally
   month_out=$(stat -c %s "$data/taxdb/taxdb.out")
   measure_db "$runs" "$comma" 20060101 20061231
-  db_time=$best_time; db_rss=$best_rss
+  db_time=$best_time; db_rss=$best_rss; year_tally=$db_tally
   db_out=$(stat -c %s "$data/taxdb/taxdb.out")
   rm -f "$data/taxdb/taxdb.out"
 
@@ -199,4 +214,6 @@ for size in "${sizes[@]}"; do
            m / s, t / s }'
   echo "declarations: sales $sales_out bytes, purchase $purchase_out bytes, from the comma text $month_out bytes" \
     "(a month) and $db_out bytes (the year); mawk and ChangXiaoTaxFile identical: $same"
+  echo "the comma text, a month: $month_tally"
+  echo "the comma text, the year: $year_tally"
 done
