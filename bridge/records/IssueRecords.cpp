@@ -87,13 +87,21 @@ public:
     RegistryKey() = default;
     RegistryKey(const RegistryKey&) = delete;
     RegistryKey& operator=(const RegistryKey&) = delete;
-    ~RegistryKey() {
-        if (key_) RegCloseKey(key_);
+    ~RegistryKey() { Close(); }
+    // The slot for a key about to be opened: a key still held is closed first,
+    // so opening again into the same RegistryKey loses no handle.
+    HKEY* Address() {
+        Close();
+        return &key_;
     }
-    HKEY* Address() { return &key_; }
     HKEY Get() const { return key_; }
 
 private:
+    void Close() {
+        if (key_) RegCloseKey(key_);
+        key_ = nullptr;
+    }
+
     HKEY key_ = nullptr;
 };
 

@@ -1,7 +1,9 @@
 // The records' own rules: what a ledger is (one identity for every spelling
 // of one database, none shared by two, no password in it) and the record's
 // text, both ways.
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,40 @@ TEST(IssueRecordTest, TextsBothWays) {
     for (const char* garbage : {"", "intent", "issued\tx\t=1", "issued\tx\t1\t=2", "intent\t%4", "other\tx",
                                 "00012345\t1100041140\tXS-1001"})
         EXPECT_FALSE(bridge::ParseIssueRecord(garbage)) << garbage;
+}
+
+// A writer killed between making a ledger's key and naming the ledger in it
+// leaves a key without "Ledger": the next record takes the key over, and every
+// key opened on the way is closed (a lost handle leaks under the sanitizers).
+TEST(IssueRecordsTest, AKeyLeftWithoutItsLedgerIsTakenOver) {
+    ScratchDir scratch("issue-records");
+    ::setenv("CORVANE_USER_REGISTRY", scratch.File("user-registry").c_str(), 1);
+    const bridge::IssueRecords records("Provider=SQLite;Data Source=" + scratch.File("l.db"));
+    const IssueRecord intent{false, "XS-1", {}, {}};
+    ASSERT_EQ(records.Write(1, intent), ERROR_SUCCESS);
+
+    HKEY all = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, bridge::kIssueRecordsKey, 0, KEY_ALL_ACCESS, &all),
+              ERROR_SUCCESS);
+    char name[64];
+    DWORD length = sizeof name;
+    ASSERT_EQ(RegEnumKeyExA(all, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    HKEY ledger = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(all, name, 0, KEY_ALL_ACCESS, &ledger), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(ledger, "Ledger"), ERROR_SUCCESS);
+    RegCloseKey(ledger);
+    RegCloseKey(all);
+
+    std::optional<IssueRecord> found;
+    ASSERT_EQ(records.Find(1, &found), ERROR_SUCCESS);
+    EXPECT_FALSE(found) << "a key that names no ledger is nobody's";
+    ASSERT_EQ(records.Write(2, intent), ERROR_SUCCESS);
+    ASSERT_EQ(records.Find(2, &found), ERROR_SUCCESS);
+    EXPECT_EQ(found, intent);
+    std::vector<bridge::IssueRecords::Entry> entries;
+    ASSERT_EQ(records.All(&entries), ERROR_SUCCESS);
+    EXPECT_EQ(entries.size(), 2u);
+    ::unsetenv("CORVANE_USER_REGISTRY");
 }
 
 }  // namespace
