@@ -1,9 +1,7 @@
 #include "CommaText.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include "LineShortening.h"
 #include "NumberText.h"
@@ -13,20 +11,8 @@ const int g_nCommaFieldMax[COMMA_TEXT_FIELDS] = {23, 23, 23, 31, 23, 23, 23};
 namespace {
 
 // Whitespace as the scan sees it once commas are tabs: the blank, the other
-// ASCII white-space bytes, and the comma itself. Looked up in a table: the
-// scan asks once per byte.
-enum BYTE_CLASS : unsigned char { BYTE_FIELD, BYTE_SEPARATOR, BYTE_NUL };
-
-constexpr std::array<BYTE_CLASS, 256> ByteClassTable() {
-    std::array<BYTE_CLASS, 256> table{};
-    for (unsigned char c : std::string_view(" \t\n\v\f\r,")) table[c] = BYTE_SEPARATOR;
-    table[0] = BYTE_NUL;
-    return table;
-}
-constexpr std::array<BYTE_CLASS, 256> kByteClass = ByteClassTable();
-
-bool IsSeparator(char c) { return kByteClass[static_cast<unsigned char>(c)] == BYTE_SEPARATOR; }
-bool IsFieldByte(char c) { return kByteClass[static_cast<unsigned char>(c)] == BYTE_FIELD; }
+// ASCII white-space bytes, and the comma itself.
+bool IsSeparator(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == ','; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -43,41 +29,6 @@ const char* ReadInt(const char* p, const char* end, std::int32_t* pValue) {
 }
 
 }  // namespace
-
-BOOL ScanCommaLine(const char* pLine, std::size_t nLength, COMMA_ROW& row) {
-    // The line ends at its first NUL, found as the fields are: a NUL is
-    // neither a separator nor part of a field.
-    const char* end = pLine + nLength;
-    const char* p = pLine;
-    for (int i = 0; i < COMMA_TEXT_FIELDS; ++i) {
-        while (p < end && IsSeparator(*p)) ++p;
-        const char* start = p;
-        while (p < end && IsFieldByte(*p)) ++p;
-        if (p < end && *p == '\0') end = p;
-        const std::size_t nField = static_cast<std::size_t>(p - start);
-        if (nField == 0 || nField > static_cast<std::size_t>(g_nCommaFieldMax[i])) {
-            row.nFieldsRead = i;
-            row.bTooLong = nField != 0;
-            return FALSE;
-        }
-        std::memcpy(row.szField[i], start, nField);
-        row.szField[i][nField] = '\0';
-        row.nLength[i] = static_cast<int>(nField);
-    }
-    while (p < end && IsSeparator(*p)) ++p;
-    const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
-    if (digits == end || !IsDigit(*digits)) {
-        row.nFieldsRead = COMMA_TEXT_FIELDS;
-        row.bTooLong = FALSE;
-        return FALSE;
-    }
-    // Only the sign matters: "-0" is zero, and no number is too long for it.
-    bool negative = *p == '-';
-    bool zero = true;
-    for (const char* d = digits; d < end && IsDigit(*d); ++d) zero = zero && *d == '0';
-    row.bNegative = negative && !zero;
-    return TRUE;
-}
 
 namespace {
 

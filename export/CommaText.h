@@ -53,6 +53,40 @@ struct COMMA_ROW {
 // have any number of digits.
 BOOL ScanCommaLine(const char* pLine, std::size_t nLength, COMMA_ROW& row);
 
+// One line's fields as places in the line itself, not copied: the result of
+// a scan that succeeded, or as COMMA_ROW says of one that failed.
+struct COMMA_SPANS {
+    const char* pField[COMMA_TEXT_FIELDS];
+    int nLength[COMMA_TEXT_FIELDS];
+    BOOL bNegative;
+    int nFieldsRead;
+    BOOL bTooLong;
+};
+
+// As ScanCommaLine, for a line followed by at least LIST_LINE_SLACK readable
+// bytes, as in a buffer that holds many lines: the scan looks at whole
+// 64-byte blocks in place, and a caller may copy COMMA_FIELD_SIZE bytes from
+// the start of any field at once.
+BOOL ScanPaddedCommaLine(const char* pLine, std::size_t nLength, COMMA_SPANS& spans);
+
+// Receives the lines that ScanPaddedCommaLines finds.
+class ICommaLineSink {
+public:
+    // One line, and whether it has all eight fields.
+    virtual void OnCommaLine(BOOL bRow, const COMMA_SPANS& spans) = 0;
+
+protected:
+    ~ICommaLineSink() = default;
+};
+
+// Scans the complete lines of the nLength bytes at pText, followed by at
+// least LIST_LINE_SLACK readable bytes: every line that ends in LF goes to
+// sink in order, with what ScanPaddedCommaLine finds in it. Answers the
+// number of bytes taken, up to and including the last LF. In one pass over
+// the bytes: separators and line ends are classified a block at a time for
+// all lines together.
+std::size_t ScanPaddedCommaLines(const char* pText, std::size_t nLength, ICommaLineSink& sink);
+
 // The dashed date rule. A field without "-" stays as it is. Otherwise it is
 // read as three decimal numbers y-m-d (each an optional sign and digits, as
 // "%d-%d-%d" reads them; text after the third is ignored); when the three

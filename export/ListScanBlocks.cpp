@@ -1,5 +1,6 @@
-// The byte classification of the list scan, for each vector width the
-// processor may have: the only place that depends on the instruction set.
+// The byte classification of the list and comma scans, for each vector
+// width the processor may have: the only place that depends on the
+// instruction set.
 #include "ListScanBlocks.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -27,6 +28,7 @@ std::uint64_t BlockNulBits(const char* p) {
     return nul;
 }
 
+template <BLOCK_SEPARATORS nSeparators>
 bool ClassifyBlocksNarrow(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces, std::uint64_t* aLf) {
     __m128i nul = _mm_setzero_si128();
     for (std::size_t i = 0; i < nBlocks; ++i) {
@@ -37,7 +39,10 @@ bool ClassifyBlocksNarrow(const char* p, std::size_t nBlocks, std::uint64_t* aSp
             const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
             const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8('\t'));  // tab..CR become 0..4
             const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(4)), shifted);
-            spaces |= Mask16(_mm_or_si128(blank, control), j);
+            __m128i separator = _mm_or_si128(blank, control);
+            if constexpr (nSeparators == BLOCK_WHITE_SPACE_AND_COMMA)
+                separator = _mm_or_si128(separator, _mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
+            spaces |= Mask16(separator, j);
             lf |= Mask16(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), j);
             nul = _mm_or_si128(nul, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
         }
@@ -53,6 +58,7 @@ std::uint64_t BlockNulBits(const char* p) {
     return nul;
 }
 
+template <BLOCK_SEPARATORS nSeparators>
 bool ClassifyBlocksNarrow(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces, std::uint64_t* aLf) {
     bool bNul = false;
     for (std::size_t i = 0; i < nBlocks; ++i) {
@@ -60,7 +66,8 @@ bool ClassifyBlocksNarrow(const char* p, std::size_t nBlocks, std::uint64_t* aSp
         std::uint64_t lf = 0;
         for (std::size_t j = 0; j < kBlock; ++j) {
             const unsigned char c = static_cast<unsigned char>(p[kBlock * i + j]);
-            spaces |= std::uint64_t{c == ' ' || (c >= '\t' && c <= '\r')} << j;
+            const bool bComma = nSeparators == BLOCK_WHITE_SPACE_AND_COMMA && c == ',';
+            spaces |= std::uint64_t{c == ' ' || (c >= '\t' && c <= '\r') || bComma} << j;
             lf |= std::uint64_t{c == '\n'} << j;
             bNul |= c == '\0';
         }
@@ -74,6 +81,7 @@ bool ClassifyBlocksNarrow(const char* p, std::size_t nBlocks, std::uint64_t* aSp
 #if defined(__GNUC__) && defined(__x86_64__)
 // The same with 32-byte vectors, on processors that have them: a third of
 // the instructions.
+template <BLOCK_SEPARATORS nSeparators>
 [[gnu::target("avx2")]] bool ClassifyBlocksAvx2(const char* p, std::size_t nBlocks, std::uint64_t* aSpaces,
                                                 std::uint64_t* aLf) {
     __m256i nul = _mm256_setzero_si256();
@@ -85,8 +93,10 @@ bool ClassifyBlocksNarrow(const char* p, std::size_t nBlocks, std::uint64_t* aSp
             const __m256i blank = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '));
             const __m256i shifted = _mm256_sub_epi8(v, _mm256_set1_epi8('\t'));  // tab..CR become 0..4
             const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, _mm256_set1_epi8(4)), shifted);
-            spaces |= static_cast<std::uint64_t>(
-                          static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(blank, control))))
+            __m256i separator = _mm256_or_si256(blank, control);
+            if constexpr (nSeparators == BLOCK_WHITE_SPACE_AND_COMMA)
+                separator = _mm256_or_si256(separator, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(',')));
+            spaces |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(separator)))
                       << (32 * j);
             lf |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
                       _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')))))
@@ -99,19 +109,30 @@ bool ClassifyBlocksNarrow(const char* p, std::size_t nBlocks, std::uint64_t* aSp
     return _mm256_movemask_epi8(nul) != 0;
 }
 
+template <BLOCK_SEPARATORS nSeparators>
 ClassifyBlocksFn WideClassifyBlocks() {
-    return __builtin_cpu_supports("avx2") ? ClassifyBlocksAvx2 : ClassifyBlocksNarrow;
+    return __builtin_cpu_supports("avx2") ? ClassifyBlocksAvx2<nSeparators>
+                                          : ClassifyBlocksNarrow<nSeparators>;
 }
 #else
-ClassifyBlocksFn WideClassifyBlocks() { return ClassifyBlocksNarrow; }
+template <BLOCK_SEPARATORS nSeparators>
+ClassifyBlocksFn WideClassifyBlocks() {
+    return ClassifyBlocksNarrow<nSeparators>;
+}
 #endif
+
+template <BLOCK_SEPARATORS nSeparators>
+ClassifyBlocksFn ClassifyBlocksOf(LIST_SCAN_WIDTH nWidth) {
+    // Chosen once: whether the processor has the wide vectors does not change.
+    static const ClassifyBlocksFn pfnWide = WideClassifyBlocks<nSeparators>();
+    return nWidth == LIST_SCAN_NARROW ? ClassifyBlocksNarrow<nSeparators> : pfnWide;
+}
 
 }  // namespace
 
 std::uint64_t NulBits(const char* p) { return BlockNulBits(p); }
 
-ClassifyBlocksFn ClassifyBlocksOf(LIST_SCAN_WIDTH nWidth) {
-    // Chosen once: whether the processor has the wide vectors does not change.
-    static const ClassifyBlocksFn pfnWide = WideClassifyBlocks();
-    return nWidth == LIST_SCAN_NARROW ? ClassifyBlocksNarrow : pfnWide;
+ClassifyBlocksFn ClassifyBlocksOf(LIST_SCAN_WIDTH nWidth, BLOCK_SEPARATORS nSeparators) {
+    return nSeparators == BLOCK_WHITE_SPACE ? ClassifyBlocksOf<BLOCK_WHITE_SPACE>(nWidth)
+                                            : ClassifyBlocksOf<BLOCK_WHITE_SPACE_AND_COMMA>(nWidth);
 }

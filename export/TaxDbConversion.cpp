@@ -97,16 +97,24 @@ private:
 // piece of COMMA_FIELD_SIZE bytes.
 constexpr std::size_t kRecordMax = (COMMA_TEXT_FIELDS + 1) * COMMA_FIELD_SIZE + 16;
 
-char* PutField(char* p, const COMMA_ROW& row, COMMA_FIELD nField) {
-    std::memcpy(p, row.szField[nField], COMMA_FIELD_SIZE);
-    p += row.nLength[nField];
+// Copies a field and a tab to p and answers the position after them. It
+// copies COMMA_FIELD_SIZE bytes at once (the field lies in a padded line or
+// a buffer of that size); what lies past the tab is overwritten by what
+// follows.
+char* PutField(char* p, const char* pField, int nLength) {
+    std::memcpy(p, pField, COMMA_FIELD_SIZE);
+    p += nLength;
     *p++ = '\t';
     return p;
 }
 
+char* PutField(char* p, const COMMA_SPANS& row, COMMA_FIELD nField) {
+    return PutField(p, row.pField[nField], row.nLength[nField]);
+}
+
 // Column 2 of the record: the field padded on the left with "0" to eight
 // characters; a longer field is written whole.
-char* PutZeroFilled(char* p, const COMMA_ROW& row, COMMA_FIELD nField) {
+char* PutZeroFilled(char* p, const COMMA_SPANS& row, COMMA_FIELD nField) {
     std::memcpy(p, "00000000", 8);
     const int nZeros = row.nLength[nField] < 8 ? 8 - row.nLength[nField] : 0;
     return PutField(p + nZeros, row, nField);
@@ -132,40 +140,59 @@ CString ScratchPath(const CString& strWorkDir, LPCSTR lpszName) {
 CTaxDbConversion::CTaxDbConversion(LPCSTR lpszStart, LPCSTR lpszEnd)
     : CPieceConversion(DECLARATION_SALES, ShortenCommaLine), m_strStart(lpszStart), m_strEnd(lpszEnd) {}
 
+// Hands each line the scan finds to the conversion.
+class CTaxDbConversion::CLineSink final : public ICommaLineSink {
+public:
+    CLineSink(const CTaxDbConversion& conversion, CListRecords& records)
+        : m_conversion(conversion), m_records(records) {}
+    void OnCommaLine(BOOL bRow, const COMMA_SPANS& spans) override {
+        m_conversion.BuildRow(m_records, bRow, spans);
+    }
+
+private:
+    const CTaxDbConversion& m_conversion;
+    CListRecords& m_records;
+};
+
 std::size_t CTaxDbConversion::BuildLines(CListRecords& records, const char* pText,
                                          std::size_t nLength) const {
-    std::size_t nPos = 0;
-    for (;;) {
-        const char* pEnd = static_cast<const char*>(std::memchr(pText + nPos, '\n', nLength - nPos));
-        if (pEnd == nullptr) return nPos;
-        BuildLine(records, pText + nPos, static_cast<std::size_t>(pEnd - (pText + nPos)));
-        nPos = static_cast<std::size_t>(pEnd - pText) + 1;
-    }
+    CLineSink sink(*this, records);
+    return ScanPaddedCommaLines(pText, nLength, sink);
 }
 
 void CTaxDbConversion::BuildLine(CListRecords& records, const char* pLine, std::size_t nLength) const {
-    COMMA_ROW row;
-    if (!ScanCommaLine(pLine, nLength, row)) {
+    COMMA_SPANS spans;
+    const BOOL bRow = ScanPaddedCommaLine(pLine, nLength, spans);
+    BuildRow(records, bRow, spans);
+}
+
+void CTaxDbConversion::BuildRow(CListRecords& records, BOOL bRow, const COMMA_SPANS& row) const {
+    if (!bRow) {
         if (row.bTooLong)
             records.m_tally.CountSkip(LINE_LONG_FIELD, row.nFieldsRead + 1);
         else
             records.m_tally.CountSkip(LINE_FEW_FIELDS, row.nFieldsRead);
         return;
     }
-    if (!NormalizeDashedDate(row.szField[COMMA_DATE], row.nLength[COMMA_DATE])) {
+    // The date is completed in a copy of its own; the other fields are
+    // copied from the line.
+    char szDate[COMMA_FIELD_SIZE];
+    int nDate = row.nLength[COMMA_DATE];
+    std::memcpy(szDate, row.pField[COMMA_DATE], COMMA_FIELD_SIZE);
+    szDate[nDate] = '\0';
+    if (!NormalizeDashedDate(szDate, nDate)) {
         records.m_tally.CountSkip(LINE_LONG_DATE);
         return;
     }
 
     // The period date is that of the last line read, in the range or not.
-    const char* pDate = row.szField[COMMA_DATE];
-    const std::size_t nDate = static_cast<std::size_t>(row.nLength[COMMA_DATE]);
     static_assert(PERIOD_DATE_SIZE <= COMMA_FIELD_SIZE);
-    std::memcpy(records.m_period.szDate, pDate, PERIOD_DATE_SIZE);
-    records.m_period.nDate = row.nLength[COMMA_DATE];
+    std::memcpy(records.m_period.szDate, szDate, PERIOD_DATE_SIZE);
+    records.m_period.nDate = nDate;
     records.m_bDated = true;
 
-    if (CompareText(pDate, nDate, m_strStart) < 0 || CompareText(pDate, nDate, m_strEnd) > 0) {
+    const std::size_t nDateLength = static_cast<std::size_t>(nDate);
+    if (CompareText(szDate, nDateLength, m_strStart) < 0 || CompareText(szDate, nDateLength, m_strEnd) > 0) {
         records.m_tally.CountSkip(LINE_OUT_OF_RANGE);
         return;
     }
@@ -176,7 +203,8 @@ void CTaxDbConversion::BuildLine(CListRecords& records, const char* pLine, std::
     char* p = records.BeginRecord(kRecordMax);
     p = PutField(p, row, COMMA_COLUMN1);
     p = PutZeroFilled(p, row, COMMA_COLUMN2);
-    for (COMMA_FIELD nField : {COMMA_DATE, COMMA_AMOUNT, COMMA_RATE, COMMA_TAX, COMMA_COLUMN7})
+    p = PutField(p, szDate, nDate);
+    for (COMMA_FIELD nField : {COMMA_AMOUNT, COMMA_RATE, COMMA_TAX, COMMA_COLUMN7})
         p = PutField(p, row, nField);
     *p++ = row.bNegative ? '1' : '0';
     std::memcpy(p, "\t\t\r\n", 4);

@@ -28,6 +28,10 @@ public:
     void Deliver(CListRecords& records, IListRecordSink& sink) override;
 
 private:
+    class CLineSink;
+    // The record of one line, or why it gives none.
+    void BuildRow(CListRecords& records, BOOL bRow, const COMMA_SPANS& row) const;
+
     CString m_strStart;
     CString m_strEnd;
 };

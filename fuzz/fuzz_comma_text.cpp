@@ -1,8 +1,9 @@
 // The comma text that Tabini writes, line by line: ScanCommaLine against the
 // C library's sscanf("%s%s%s%s%s%s%s%d") on the line with its commas turned
 // into tabs (into buffers large enough for any field), NormalizeDashedDate
-// against sscanf("%d-%d-%d") and snprintf, and the record a line becomes
-// against the plain reference conversion.
+// against sscanf("%d-%d-%d") and snprintf, the record a line becomes
+// against the plain reference conversion, and a piece of many lines against
+// its lines one by one.
 // No field may exceed its capacity, and a line whose fields fit must be read
 // exactly as the C library reads it.
 #include <cstddef>
@@ -116,5 +117,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t nHead = expected.find('\n', expected.find('\n') + 1) + 1;
     Check(std::string(records.GetData(), records.GetLength()) == expected.substr(nHead));
     Check(!records.m_bDated || records.m_period.nDate <= 23);
+
+    // The whole input as a piece of many lines, scanned a block at a time:
+    // the same records and the same tally as its lines built one by one.
+    std::string piece = line;
+    piece.resize(size + LIST_LINE_SLACK, '\x5A');
+    CListRecords all, each;
+    const std::size_t nTaken = conversion.BuildLines(all, piece.data(), size);
+    const std::size_t nLastLf = line.rfind('\n');
+    Check(nTaken == (nLastLf == std::string::npos ? 0 : nLastLf + 1));
+    for (std::size_t nPos = 0; nPos < nTaken;) {
+        const std::size_t nLf = line.find('\n', nPos);
+        std::string one = line.substr(nPos, nLf - nPos);
+        const std::size_t nOne = one.size();
+        one.resize(nOne + LIST_LINE_SLACK, '\x5A');
+        conversion.BuildLine(each, one.data(), nOne);
+        nPos = nLf + 1;
+    }
+    Check(std::string(all.GetData(), all.GetLength()) == std::string(each.GetData(), each.GetLength()));
+    Check(std::strcmp(all.m_tally.Describe(), each.m_tally.Describe()) == 0);
+    Check(all.m_bDated == each.m_bDated);
+    Check(!all.m_bDated || std::strcmp(all.m_period.szDate, each.m_period.szDate) == 0);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CommaText.h"
+#include "ListScan.h"
 
 namespace {
 
@@ -188,6 +189,85 @@ TEST(CommaTextScan, ShorteningAnUnfinishedLineKeepsItsFields) {
             ASSERT_EQ(scan(twice), expected) << line.substr(0, 40) << " split at " << a << ", " << b;
         }
     }
+}
+
+// What one line gave a scan: fields and sign, or why it gave no row.
+std::string Outcome(BOOL bRow, const COMMA_SPANS& spans) {
+    if (!bRow)
+        return "no row: " + std::to_string(spans.nFieldsRead) + " read" +
+               (spans.bTooLong ? ", then too long" : "");
+    std::string fields;
+    for (int i = 0; i < COMMA_TEXT_FIELDS; ++i)
+        fields += std::string(spans.pField[i], static_cast<std::size_t>(spans.nLength[i])) + "|";
+    return fields + (spans.bNegative ? "negative" : "not negative");
+}
+
+std::string Outcome(const std::string& line) {
+    COMMA_ROW row{};
+    COMMA_SPANS spans{};
+    const BOOL bRow = ScanCommaLine(line.data(), line.size(), row);
+    spans.nFieldsRead = row.nFieldsRead;
+    spans.bTooLong = row.bTooLong;
+    spans.bNegative = row.bNegative;
+    for (int i = 0; bRow && i < COMMA_TEXT_FIELDS; ++i) {
+        spans.pField[i] = row.szField[i];
+        spans.nLength[i] = row.nLength[i];
+    }
+    return Outcome(bRow, spans);
+}
+
+class RecordingSink : public ICommaLineSink {
+public:
+    void OnCommaLine(BOOL bRow, const COMMA_SPANS& spans) override {
+        outcomes.push_back(Outcome(bRow, spans));
+    }
+    std::vector<std::string> outcomes;
+};
+
+// A piece of many lines is scanned a block at a time for all of them: each
+// line, wherever it lies against the blocks, reads as it reads alone, and
+// the line not yet ended is left for the next piece.
+TEST(CommaTextScan, ManyLinesAtOnceReadAsEachAlone) {
+    const std::string f23(23, 'x'), f31(31, 'y');
+    const std::vector<std::string> lines = {
+        "1100061130,123,2006-1-9,Buyer Co,100.00,17.00,0.17,-1,more text",
+        "",
+        ",,,\t \r",
+        "a,,c,d,e,f,g,h,-0",
+        f23 + "," + f23 + "," + f23 + "," + f31 + "," + f23 + "," + f23 + "," + f23 + ",-7\r",
+        "a,b,c," + f31 + "y,e,f,g,1",  // field 4 one byte too long, across a block
+        "a,b,c,d,e,f," + f23 + "x,1",
+        std::string("a,b,c,d\0,e,f,g,1", 17),
+        std::string("a,b,c,d,e,f,g,-\0"
+                    "1",
+                    17),
+        "a,b,c,d,e,f,g",
+        "a,b,c,d,e,f,g,+",
+        std::string(130, ' ') + "a,b,c,d,e,f,g,+12x",
+        "\xB9\xAB,\xCB\xBE,c,d,e,f,g,-" + std::string(90, '0') + "1",
+    };
+    std::vector<std::string> expected;
+    std::string joined;
+    for (const std::string& line : lines) {
+        expected.push_back(Outcome(line));
+        joined += line + "\n";
+    }
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+        SCOPED_TRACE("lines from byte " + std::to_string(shift));
+        std::string text = std::string(shift, 'z') + "\n" + joined + "A,1,2,3,4,5,6,7";
+        const std::size_t nLength = text.size();
+        text.resize(nLength + LIST_LINE_SLACK, ',');
+        RecordingSink sink;
+        EXPECT_EQ(ScanPaddedCommaLines(text.data(), nLength, sink), shift + 1 + joined.size());
+        ASSERT_EQ(sink.outcomes.size(), lines.size() + 1);
+        sink.outcomes.erase(sink.outcomes.begin());
+        EXPECT_EQ(sink.outcomes, expected);
+    }
+    EXPECT_EQ(expected[0], "1100061130|123|2006-1-9|Buyer|Co|100.00|17.00|not negative");
+    EXPECT_EQ(expected[4].substr(expected[4].size() - 9), "|negative");
+    EXPECT_EQ(expected[5], "no row: 3 read, then too long");
+    EXPECT_EQ(expected[7], "no row: 4 read");
+    EXPECT_EQ(expected[8], "no row: 7 read");
 }
 
 }  // namespace
