@@ -1,8 +1,10 @@
 #include "ExportTrace.h"
 
+#include <corvane/errors.h>
 #include <windows.h>
 
 #include <cstdarg>
+#include <string>
 
 void ExportTrace(LPCSTR lpszFormat, ...) {
     va_list args;
@@ -18,17 +20,6 @@ void ExportTrace(LPCSTR lpszFormat, ...) {
 }
 
 CString LastErrorText() {
-    const DWORD dwError = GetLastError();
-    char szText[512];
-    DWORD nText = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError,
-                                0, szText, sizeof szText, nullptr);
-    // The system's texts may end in a line end.
-    while (nText > 0 && (szText[nText - 1] == '\n' || szText[nText - 1] == '\r' || szText[nText - 1] == ' '))
-        --nText;
-    if (nText == 0) {
-        CString strCode;
-        strCode.Format("error %lu", static_cast<unsigned long>(dwError));
-        return strCode;
-    }
-    return CString(szText, static_cast<int>(nText));
+    const std::string strText = corvane::kernel::SystemErrorText(GetLastError());
+    return CString(strText.data(), static_cast<int>(strText.size()));
 }

@@ -8,7 +8,7 @@ void CFlushBehind::Written(std::size_t nBytes) {
     m_nSinceRequest = 0;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_bStopping || m_bFailed) return;
+        if (m_bStopping || !m_strError.IsEmpty()) return;
         m_bRequested = true;
         if (!m_thread.joinable()) {
             try {
@@ -42,7 +42,6 @@ void CFlushBehind::Run() {
         }
         lock.lock();
         if (!strError.IsEmpty()) {
-            m_bFailed = true;
             m_strError = strError;
             return;
         }
@@ -57,12 +56,11 @@ bool CFlushBehind::Stop(CString* pstrError) {
     m_wake.notify_one();
     if (m_thread.joinable()) m_thread.join();
     const std::lock_guard<std::mutex> lock(m_mutex);
-    const bool bFlushed = !m_bFailed;
+    const bool bFlushed = m_strError.IsEmpty();
     if (!bFlushed && pstrError != nullptr) *pstrError = m_strError;
     m_strError.Empty();
     m_bRequested = false;
     m_bStopping = false;
-    m_bFailed = false;
     m_nSinceRequest = 0;
     return bFlushed;
 }

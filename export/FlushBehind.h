@@ -56,6 +56,5 @@ private:
     // Under m_mutex:
     bool m_bRequested = false;
     bool m_bStopping = false;
-    bool m_bFailed = false;
-    CString m_strError;  // why the flush failed
+    CString m_strError;  // why a flush failed; empty while none has
 };

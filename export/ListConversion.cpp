@@ -50,7 +50,6 @@ void CListRecords::Reset() {
     m_bDated = false;
     m_rises.clear();
     m_ends.clear();
-    m_nRecords = 0;
     m_tally.Reset();
 }
 
@@ -103,9 +102,9 @@ void CListConversion::BuildListRow(CListRecords& records, const LIST_SPANS& row)
     int nDate = row.nLength[LIST_DATE];
     if (nDate != 8) nDate = NormalizeListDate(szDate, nDate);  // eight bytes stay as they are
     if (RaisePeriodDate(records.m_period, szDate, nDate))
-        records.m_rises.push_back({records.m_nRecords, records.m_period});
+        records.m_rises.push_back(
+            {static_cast<std::uint32_t>(records.m_tally.GetRecords()), records.m_period});
     BuildRow(records, row, szDate, nDate);
-    ++records.m_nRecords;
     records.m_tally.CountRecord();
 }
 

@@ -67,7 +67,6 @@ public:
     // one (MarkRecordEnd after EndRecord); empty for the others.
     std::vector<std::uint32_t> m_ends;
     void MarkRecordEnd() { m_ends.push_back(static_cast<std::uint32_t>(GetLength())); }
-    std::uint32_t m_nRecords = 0;
     // The piece's lines: those that gave a record, and those that did not and why.
     CLineTally m_tally;
 

@@ -209,7 +209,6 @@ void CTaxDbConversion::BuildRow(CListRecords& records, BOOL bRow, const COMMA_SP
     *p++ = row.bNegative ? '1' : '0';
     std::memcpy(p, "\t\t\r\n", 4);
     records.EndRecord(p + 4);
-    ++records.m_nRecords;
     records.m_tally.CountRecord();
 }
 

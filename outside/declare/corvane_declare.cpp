@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include <corvane/errors.h>
 #include <windows.h>
 
 #include "CommandLine.h"
@@ -63,15 +64,7 @@ std::string ExportsText() {
 }
 
 // The loader's reason for the last module this thread could not load.
-std::string LoadFailure() {
-    char reason[1024];
-    const DWORD length = FormatMessage(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                       GetLastError(), 0, reason, sizeof reason, nullptr);
-    std::string text = length != 0 ? std::string(reason, length) : "error " + std::to_string(GetLastError());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
+std::string LoadFailure() { return corvane::kernel::SystemErrorText(GetLastError()); }
 
 // A 32-bit signed integer in decimal, the whole argument.
 bool ParseInt32(std::string_view text, int* value) {

@@ -1,20 +1,13 @@
 // Error numbers of Windows (GetLastError).
+#include <corvane/errors.h>
 #include <windows.h>
 
 #include "afxexcept.h"
 #include "port.h"
 
 CString AfxOsErrorText(LONG lOsError) {
-    char szText[256];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             static_cast<DWORD>(lOsError), 0, szText, sizeof szText, nullptr);
-    while (n > 0 && (szText[n - 1] == '\r' || szText[n - 1] == '\n' || szText[n - 1] == ' ')) --n;
-    if (n == 0) {
-        CString text;
-        text.Format("error %ld", static_cast<long>(lOsError));
-        return text;
-    }
-    return CString(szText, static_cast<int>(n));
+    const std::string text = corvane::kernel::SystemErrorText(static_cast<DWORD>(lOsError));
+    return CString(text.data(), static_cast<int>(text.size()));
 }
 
 int AfxFileExceptionCause(LONG lOsError) {
