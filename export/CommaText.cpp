@@ -32,44 +32,44 @@ const char* ReadInt(const char* p, const char* end, std::int32_t* pValue) {
 
 namespace {
 
-// Reads 1 to nMax digits at p (before end) into *pValue; answers the
-// position after them, or nullptr when there are none or more than nMax.
-const char* ReadShortNumber(const char* p, const char* end, int nMax, int* pValue) {
-    int nValue = 0;
-    const char* start = p;
-    while (p < end && IsDigit(*p)) {
-        if (p - start == nMax) return nullptr;
-        nValue = nValue * 10 + (*p++ - '0');
+// The number of digits at p (before end): 1 to nMax, or 0 when there are
+// none or more than nMax.
+int CountDigits(const char* p, const char* end, int nMax) {
+    int n = 0;
+    while (p + n < end && IsDigit(p[n])) {
+        if (n == nMax) return 0;
+        ++n;
     }
-    if (p == start) return nullptr;
-    *pValue = nValue;
-    return p;
-}
-
-char* PutDigits(char* p, int nValue, int nDigits) {
-    for (int i = nDigits - 1; i >= 0; --i) {
-        p[i] = static_cast<char>('0' + nValue % 10);
-        nValue /= 10;
-    }
-    return p + nDigits;
+    return n;
 }
 
 // The usual dashed date, y-m-d with up to four, two and two digits and no
-// sign, written without the general scan and formatting. FALSE for any
-// other field, which then takes the general way.
+// sign, written without the general scan and formatting: month and day are
+// moved into place with a "0" before a single digit, and a year of four
+// digits stays as it is unless it is below 100. FALSE for any other field,
+// which then takes the general way.
 bool NormalizeShortDashedDate(char (&szDate)[COMMA_FIELD_SIZE], int& nLength) {
     const char* end = szDate + nLength;
-    int y = 0, m = 0, d = 0;
-    const char* p = ReadShortNumber(szDate, end, 4, &y);
-    if (p == nullptr || p == end || *p != '-') return false;
-    p = ReadShortNumber(p + 1, end, 2, &m);
-    if (p == nullptr || p == end || *p != '-') return false;
-    if (ReadShortNumber(p + 1, end, 2, &d) == nullptr) return false;
-    if (y < 100) y += y >= 80 ? 1900 : 2000;
-    char* q = PutDigits(szDate, y, 4);
-    q = PutDigits(q, m, 2);
-    q = PutDigits(q, d, 2);
-    *q = '\0';
+    const int nYear = CountDigits(szDate, end, 4);
+    if (nYear == 0 || nYear == nLength || szDate[nYear] != '-') return false;
+    const char* pMonth = szDate + nYear + 1;
+    const int nMonth = CountDigits(pMonth, end, 2);
+    if (nMonth == 0 || pMonth + nMonth == end || pMonth[nMonth] != '-') return false;
+    const char* pDay = pMonth + nMonth + 1;
+    const int nDay = CountDigits(pDay, end, 2);
+    if (nDay == 0) return false;
+    // Taken before the year is written over a shorter one.
+    const char month[2] = {nMonth == 2 ? pMonth[0] : '0', pMonth[nMonth - 1]};
+    const char day[2] = {nDay == 2 ? pDay[0] : '0', pDay[nDay - 1]};
+    if (nYear < 4 || (szDate[0] == '0' && szDate[1] == '0')) {
+        int nValue = 0;
+        for (int i = 0; i < nYear; ++i) nValue = nValue * 10 + (szDate[i] - '0');
+        if (nValue < 100) nValue += nValue >= 80 ? 1900 : 2000;
+        for (int i = 3; i >= 0; --i, nValue /= 10) szDate[i] = static_cast<char>('0' + nValue % 10);
+    }
+    std::memcpy(szDate + 4, month, 2);
+    std::memcpy(szDate + 6, day, 2);
+    szDate[8] = '\0';
     nLength = 8;
     return true;
 }
