@@ -13,6 +13,8 @@
 
 #include <windef.h>
 
+#include "ListScan.h"  // LIST_LINE_SLACK: the padding the padded scans read
+
 #define COMMA_TEXT_FIELDS 7  // the seven texts before the integer
 
 // Positions of the seven texts, and what the sales record makes of them.

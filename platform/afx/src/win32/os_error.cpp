@@ -2,6 +2,8 @@
 #include <corvane/errors.h>
 #include <windows.h>
 
+#include <string>
+
 #include "afxexcept.h"
 #include "port.h"
 
