@@ -28,56 +28,61 @@ const char* ReadInt(const char* p, const char* end, std::int32_t* pValue) {
     return stop;
 }
 
-}  // namespace
-
-namespace {
-
-// The number of digits at p (before end): 1 to nMax, or 0 when there are
-// none or more than nMax.
-int CountDigits(const char* p, const char* end, int nMax) {
-    int n = 0;
-    while (p + n < end && IsDigit(p[n])) {
-        if (n == nMax) return 0;
-        ++n;
+// A short dashed date, y-m-d with one to four, one or two and one or two
+// digits and no sign (text after the day that is not a digit is ignored),
+// completed without the general scan and formatting: the eight bytes
+// "yyyymmdd" go to pDate. Month and day are moved into place with a "0"
+// before a single digit; a year of four digits stays as it is unless it is
+// below 100. Reads only the nLength bytes at pField. false for any other
+// field, which then takes the general way.
+bool ReadShortDashedDate(const char* pField, int nLength, char* pDate) {
+    // The year's length is where its dash is; the shortest date is "y-m-d".
+    if (nLength < 5) return false;
+    int nYear = 0;
+    for (int i = 1; i <= 4; ++i) {
+        if (pField[i] == '-') {
+            nYear = i;
+            break;
+        }
+        if (!IsDigit(pField[i])) return false;
     }
-    return n;
-}
+    if (nYear == 0 || !IsDigit(pField[0])) return false;
+    // The month: one or two digits and a dash, then the day: one or two
+    // digits, followed by the field's end or by what is not a digit.
+    const int nMonth = nYear + 1;
+    if (nMonth + 2 >= nLength || !IsDigit(pField[nMonth])) return false;
+    const int nMonthDigits = pField[nMonth + 1] == '-' ? 1 : 2;
+    const int nDay = nMonth + nMonthDigits + 1;
+    if (nDay >= nLength || pField[nDay - 1] != '-' || !IsDigit(pField[nDay - 2]) || !IsDigit(pField[nDay]))
+        return false;
+    const int nDayDigits = nDay + 1 < nLength && IsDigit(pField[nDay + 1]) ? 2 : 1;
+    if (nDay + nDayDigits < nLength && IsDigit(pField[nDay + nDayDigits])) return false;
 
-// The usual dashed date, y-m-d with up to four, two and two digits and no
-// sign, written without the general scan and formatting: month and day are
-// moved into place with a "0" before a single digit, and a year of four
-// digits stays as it is unless it is below 100. FALSE for any other field,
-// which then takes the general way.
-bool NormalizeShortDashedDate(char (&szDate)[COMMA_FIELD_SIZE], int& nLength) {
-    const char* end = szDate + nLength;
-    const int nYear = CountDigits(szDate, end, 4);
-    if (nYear == 0 || nYear == nLength || szDate[nYear] != '-') return false;
-    const char* pMonth = szDate + nYear + 1;
-    const int nMonth = CountDigits(pMonth, end, 2);
-    if (nMonth == 0 || pMonth + nMonth == end || pMonth[nMonth] != '-') return false;
-    const char* pDay = pMonth + nMonth + 1;
-    const int nDay = CountDigits(pDay, end, 2);
-    if (nDay == 0) return false;
-    // Taken before the year is written over a shorter one.
-    const char month[2] = {nMonth == 2 ? pMonth[0] : '0', pMonth[nMonth - 1]};
-    const char day[2] = {nDay == 2 ? pDay[0] : '0', pDay[nDay - 1]};
-    if (nYear < 4 || (szDate[0] == '0' && szDate[1] == '0')) {
+    if (nYear == 4 && !(pField[0] == '0' && pField[1] == '0')) {
+        std::memcpy(pDate, pField, 4);
+    } else {
         int nValue = 0;
-        for (int i = 0; i < nYear; ++i) nValue = nValue * 10 + (szDate[i] - '0');
+        for (int i = 0; i < nYear; ++i) nValue = nValue * 10 + (pField[i] - '0');
         if (nValue < 100) nValue += nValue >= 80 ? 1900 : 2000;
-        for (int i = 3; i >= 0; --i, nValue /= 10) szDate[i] = static_cast<char>('0' + nValue % 10);
+        for (int i = 3; i >= 0; --i, nValue /= 10) pDate[i] = static_cast<char>('0' + nValue % 10);
     }
-    std::memcpy(szDate + 4, month, 2);
-    std::memcpy(szDate + 6, day, 2);
-    szDate[8] = '\0';
-    nLength = 8;
+    pDate[4] = nMonthDigits == 2 ? pField[nMonth] : '0';
+    pDate[5] = pField[nMonth + nMonthDigits - 1];
+    pDate[6] = nDayDigits == 2 ? pField[nDay] : '0';
+    pDate[7] = pField[nDay + nDayDigits - 1];
     return true;
 }
 
 }  // namespace
 
 BOOL NormalizeDashedDate(char (&szDate)[COMMA_FIELD_SIZE], int& nLength) {
-    if (NormalizeShortDashedDate(szDate, nLength)) return TRUE;  // the usual case first
+    char szShort[8];
+    if (ReadShortDashedDate(szDate, nLength, szShort)) {  // the usual case first
+        std::memcpy(szDate, szShort, sizeof szShort);
+        szDate[8] = '\0';
+        nLength = 8;
+        return TRUE;
+    }
     const char* end = szDate + nLength;
     if (std::memchr(szDate, '-', static_cast<std::size_t>(nLength)) == nullptr) return TRUE;
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <windef.h>
 
@@ -100,6 +101,38 @@ std::size_t ScanPaddedCommaLines(const char* pText, std::size_t nLength, ICommaL
 // stored in nLength. FALSE when the completed date (large numbers give long
 // texts) does not fit the field's 23 bytes: the field is then unchanged.
 BOOL NormalizeDashedDate(char (&szDate)[COMMA_FIELD_SIZE], int& nLength);
+
+// The usual dashed date as NormalizeDashedDate completes it, read straight
+// from a field: a year of four digits from 0100 on, a month and a day of
+// one or two digits, "yyyy-m[m]-d[d]" and nothing after it. The eight bytes
+// "yyyymmdd" go to pDate, with a "0" before a single digit. false for any
+// other field, which then takes NormalizeDashedDate. Reads COMMA_FIELD_SIZE
+// bytes at pField (it lies in a padded line or a buffer of that size).
+// Inline, with the year's digits checked four at a time: every line of the
+// comma text takes it.
+inline bool ReadUsualDashedDate(const char* pField, int nLength, char* pDate) {
+    if (nLength < 8 || nLength > 10 || pField[4] != '-') return false;
+    std::uint32_t nYear;
+    std::memcpy(&nYear, pField, 4);
+    // Four digits: each byte 0x30 to 0x39, so that adding 6 keeps it in 0x3X.
+    if ((nYear & 0xF0F0F0F0u) != 0x30303030u || ((nYear + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u ||
+        (pField[0] == '0' && pField[1] == '0'))
+        return false;
+    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    const char* pRest = pField + 5;  // "m-d" to "mm-dd"
+    const int nRest = nLength - 5;
+    const int nMonth = pRest[1] == '-' ? 1 : 2;
+    const int nDay = nRest - nMonth - 1;
+    if (pRest[nMonth] != '-' || nDay < 1 || nDay > 2 || !digit(pRest[0]) || !digit(pRest[nMonth - 1]) ||
+        !digit(pRest[nMonth + 1]) || !digit(pRest[nRest - 1]))
+        return false;
+    std::memcpy(pDate, pField, 4);
+    pDate[4] = nMonth == 2 ? pRest[0] : '0';
+    pDate[5] = pRest[nMonth - 1];
+    pDate[6] = nDay == 2 ? pRest[nMonth + 1] : '0';
+    pDate[7] = pRest[nRest - 1];
+    return true;
+}
 
 // Shortens the start of a line that has not ended yet to at most
 // COMMA_SHORT_LINE bytes that, followed by the rest of the line, scan the

@@ -120,14 +120,6 @@ char* PutZeroFilled(char* p, const COMMA_SPANS& row, COMMA_FIELD nField) {
     return PutField(p + nZeros, row, nField);
 }
 
-// Compares texts byte by byte as CString does.
-int CompareText(const char* pA, std::size_t nA, const CString& strB) {
-    const std::size_t nB = static_cast<std::size_t>(strB.GetLength());
-    const int c = std::memcmp(pA, static_cast<LPCSTR>(strB), nA < nB ? nA : nB);
-    if (c != 0) return c;
-    return nA < nB ? -1 : (nA > nB ? 1 : 0);
-}
-
 // The scratch file lpszName in the work directory.
 CString ScratchPath(const CString& strWorkDir, LPCSTR lpszName) {
     const std::string strPath = corvane::kernel::PathInDirectory(
@@ -138,7 +130,7 @@ CString ScratchPath(const CString& strWorkDir, LPCSTR lpszName) {
 }  // namespace
 
 CTaxDbConversion::CTaxDbConversion(LPCSTR lpszStart, LPCSTR lpszEnd)
-    : CPieceConversion(DECLARATION_SALES, ShortenCommaLine), m_strStart(lpszStart), m_strEnd(lpszEnd) {}
+    : CPieceConversion(DECLARATION_SALES, ShortenCommaLine), m_range(lpszStart, lpszEnd) {}
 
 // Hands each line the scan finds to the conversion.
 class CTaxDbConversion::CLineSink final : public ICommaLineSink {
@@ -175,14 +167,17 @@ void CTaxDbConversion::BuildRow(CListRecords& records, BOOL bRow, const COMMA_SP
         return;
     }
     // The date is completed in a copy of its own; the other fields are
-    // copied from the line.
+    // copied from the line. The usual date is read straight from the line.
     char szDate[COMMA_FIELD_SIZE];
-    int nDate = row.nLength[COMMA_DATE];
-    std::memcpy(szDate, row.pField[COMMA_DATE], COMMA_FIELD_SIZE);
-    szDate[nDate] = '\0';
-    if (!NormalizeDashedDate(szDate, nDate)) {
-        records.m_tally.CountSkip(LINE_LONG_DATE);
-        return;
+    int nDate = 8;
+    if (!ReadUsualDashedDate(row.pField[COMMA_DATE], row.nLength[COMMA_DATE], szDate)) {
+        nDate = row.nLength[COMMA_DATE];
+        std::memcpy(szDate, row.pField[COMMA_DATE], COMMA_FIELD_SIZE);
+        szDate[nDate] = '\0';
+        if (!NormalizeDashedDate(szDate, nDate)) {
+            records.m_tally.CountSkip(LINE_LONG_DATE);
+            return;
+        }
     }
 
     // The period date is that of the last line read, in the range or not.
@@ -191,8 +186,7 @@ void CTaxDbConversion::BuildRow(CListRecords& records, BOOL bRow, const COMMA_SP
     records.m_period.nDate = nDate;
     records.m_bDated = true;
 
-    const std::size_t nDateLength = static_cast<std::size_t>(nDate);
-    if (CompareText(szDate, nDateLength, m_strStart) < 0 || CompareText(szDate, nDateLength, m_strEnd) > 0) {
+    if (!m_range.Holds(szDate, static_cast<std::size_t>(nDate))) {
         records.m_tally.CountSkip(LINE_OUT_OF_RANGE);
         return;
     }

@@ -7,6 +7,7 @@
 #include <afx.h>
 
 #include "CommaText.h"
+#include "DateRange.h"
 #include "Declaration.h"
 #include "ListConversion.h"
 
@@ -32,8 +33,7 @@ private:
     // The record of one line, or why it gives none.
     void BuildRow(CListRecords& records, BOOL bRow, const COMMA_SPANS& row) const;
 
-    CString m_strStart;
-    CString m_strEnd;
+    CDateRange m_range;
 };
 
 // The work directory of a declaration path: the path up to, not including,

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommaText.h"
@@ -107,16 +108,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The line up to its first LF through the conversion (which takes lines
     // without their LF, followed by the slack a piece has): the record it
     // becomes, and the period date.
+    // Every date, then the dates of a year (bounds of eight bytes, which the
+    // conversion compares as words).
     const std::string first = line.substr(0, line.find('\n'));
-    CTaxDbConversion conversion("", "\xFF");
-    CListRecords records;
     std::string padded = first;
     padded.resize(first.size() + LIST_LINE_SLACK, '\x5A');
-    conversion.BuildLine(records, padded.data(), first.size());
-    const std::string expected = corvane::reference::TaxDbDeclaration(first, "", "\xFF");
-    const std::size_t nHead = expected.find('\n', expected.find('\n') + 1) + 1;
-    Check(std::string(records.GetData(), records.GetLength()) == expected.substr(nHead));
-    Check(!records.m_bDated || records.m_period.nDate <= 23);
+    for (const auto& [start, end] : {std::pair<const char*, const char*>{"", "\xFF"}, {"20060101", "20061231"}}) {
+        CTaxDbConversion ranged(start, end);
+        CListRecords records;
+        ranged.BuildLine(records, padded.data(), first.size());
+        const std::string expected = corvane::reference::TaxDbDeclaration(first, start, end);
+        const std::size_t nHead = expected.find('\n', expected.find('\n') + 1) + 1;
+        Check(std::string(records.GetData(), records.GetLength()) == expected.substr(nHead));
+        Check(!records.m_bDated || records.m_period.nDate <= 23);
+    }
+    CTaxDbConversion conversion("", "\xFF");
 
     // The whole input as a piece of many lines, scanned a block at a time:
     // the same records and the same tally as its lines built one by one.

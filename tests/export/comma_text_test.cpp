@@ -94,10 +94,18 @@ std::string Dashed(const std::string& field, bool* fits = nullptr) {
     field.copy(szDate, field.size());
     szDate[field.size()] = '\0';
     int nLength = static_cast<int>(field.size());
+    // The shortcut for the usual date, where it answers, agrees with the
+    // whole rule.
+    char szUsual[8];
+    const bool usual = ReadUsualDashedDate(szDate, nLength, szUsual);
     bool ok = NormalizeDashedDate(szDate, nLength);
     if (fits != nullptr) *fits = ok;
     EXPECT_EQ(std::strlen(szDate), static_cast<std::size_t>(nLength)) << field;
-    return std::string(szDate, static_cast<std::size_t>(nLength));
+    const std::string date(szDate, static_cast<std::size_t>(nLength));
+    if (usual) {
+        EXPECT_EQ(std::string(szUsual, sizeof szUsual), date) << field;
+    }
+    return date;
 }
 
 TEST(DashedDate, CompletesYearsAndZeroFills) {
@@ -131,12 +139,28 @@ TEST(DashedDate, CompletesYearsAndZeroFills) {
         {"2006-1-100", "200601100"},
         {"+2006-1-9", "20060109"},
         {"99999999999-1-1", "99999999999-1-1"},  // beyond 32 bits: not three numbers
+        {"2006-01-1x", "20060101"},
+        {"2006-1-9-", "20060109"},
+        {"2006-1--9", "200601-9"},
+        {"2006-1a-9", "2006-1a-9"},  // the month not followed by "-": not three numbers
+        {"0100-1-1", "01000101"},
+        {"2006-001-1", "20060101"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         bool fits = false;
         EXPECT_EQ(Dashed(c.in, &fits), c.out);
         EXPECT_TRUE(fits);
+    }
+}
+
+TEST(DashedDate, TheUsualDatesAreReadStraightFromTheField) {
+    for (const char* field : {"2006-1-9", "2006-01-9", "2006-1-09", "2006-12-31"}) {
+        char szField[COMMA_FIELD_SIZE] = {};
+        std::strcpy(szField, field);
+        char szDate[8];
+        ASSERT_TRUE(ReadUsualDashedDate(szField, static_cast<int>(std::strlen(field)), szDate)) << field;
+        EXPECT_EQ(std::string(szDate, 8), std::string(field).size() == 10 ? "20061231" : "20060109") << field;
     }
 }
 
