@@ -8,6 +8,7 @@
 // later fields move up one place. Text after the integer is ignored.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -105,12 +106,13 @@ BOOL NormalizeDashedDate(char (&szDate)[COMMA_FIELD_SIZE], int& nLength);
 // The usual dashed date as NormalizeDashedDate completes it, read straight
 // from a field: a year of four digits from 0100 on, a month and a day of
 // one or two digits, "yyyy-m[m]-d[d]" and nothing after it. The eight bytes
-// "yyyymmdd" go to pDate, with a "0" before a single digit. false for any
-// other field, which then takes NormalizeDashedDate. Reads COMMA_FIELD_SIZE
-// bytes at pField (it lies in a padded line or a buffer of that size).
-// Inline, with the year's digits checked four at a time: every line of the
-// comma text takes it.
-inline bool ReadUsualDashedDate(const char* pField, int nLength, char* pDate) {
+// "yyyymmdd", with a "0" before a single digit, are put together in
+// nDate, to be stored with one memcpy (a date stored byte by byte and read
+// back whole stalls the processor). false for any other field, which then
+// takes NormalizeDashedDate. Reads COMMA_FIELD_SIZE bytes at pField (it lies
+// in a padded line or a buffer of that size). Inline, with the year's digits
+// checked four at a time: every line of the comma text takes it.
+inline bool ReadUsualDashedDate(const char* pField, int nLength, std::uint64_t& nDate) {
     if (nLength < 8 || nLength > 10 || pField[4] != '-') return false;
     std::uint32_t nYear;
     std::memcpy(&nYear, pField, 4);
@@ -126,11 +128,14 @@ inline bool ReadUsualDashedDate(const char* pField, int nLength, char* pDate) {
     if (pRest[nMonth] != '-' || nDay < 1 || nDay > 2 || !digit(pRest[0]) || !digit(pRest[nMonth - 1]) ||
         !digit(pRest[nMonth + 1]) || !digit(pRest[nRest - 1]))
         return false;
-    std::memcpy(pDate, pField, 4);
-    pDate[4] = nMonth == 2 ? pRest[0] : '0';
-    pDate[5] = pRest[nMonth - 1];
-    pDate[6] = nDay == 2 ? pRest[nMonth + 1] : '0';
-    pDate[7] = pRest[nRest - 1];
+    const auto byte = [](char c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
+    // Bytes 4 to 7: month and day.
+    const std::uint64_t nTail[4] = {byte(nMonth == 2 ? pRest[0] : '0'), byte(pRest[nMonth - 1]),
+                                    byte(nDay == 2 ? pRest[nMonth + 1] : '0'), byte(pRest[nRest - 1])};
+    if constexpr (std::endian::native == std::endian::little)
+        nDate = nYear | nTail[0] << 32 | nTail[1] << 40 | nTail[2] << 48 | nTail[3] << 56;
+    else
+        nDate = std::uint64_t{nYear} << 32 | nTail[0] << 24 | nTail[1] << 16 | nTail[2] << 8 | nTail[3];
     return true;
 }
 

@@ -120,6 +120,40 @@ char* PutZeroFilled(char* p, const COMMA_SPANS& row, COMMA_FIELD nField) {
     return PutField(p + nZeros, row, nField);
 }
 
+// A line's completed date, of nDate bytes, becomes the period date: that of
+// the last line read, in the range or not. Answers whether it lies in the
+// range, and counts the line when it does not.
+bool IsDatedInRange(CListRecords& records, const CDateRange& range, const char* pDate, int nDate) {
+    static_assert(PERIOD_DATE_SIZE <= COMMA_FIELD_SIZE);
+    std::memcpy(records.m_period.szDate, pDate, static_cast<std::size_t>(nDate));
+    records.m_period.szDate[nDate] = '\0';
+    records.m_period.nDate = nDate;
+    records.m_bDated = true;
+    if (range.Holds(pDate, static_cast<std::size_t>(nDate))) return true;
+    records.m_tally.CountSkip(LINE_OUT_OF_RANGE);
+    return false;
+}
+
+// The record of a line whose date is in the range; putDate(p) writes the
+// completed date at p and answers the position after it.
+// "%s\t%08s\t%s\t%s\t%s\t%s\t%s\t%d\t\t\n": columns 1, 2 (zero-filled), date,
+// amount, rate, tax, column 7, flag, two empty columns; the line end as
+// CR LF.
+template <class PutDate>
+void PutRecord(CListRecords& records, const COMMA_SPANS& row, PutDate putDate) {
+    char* p = records.BeginRecord(kRecordMax);
+    p = PutField(p, row, COMMA_COLUMN1);
+    p = PutZeroFilled(p, row, COMMA_COLUMN2);
+    p = putDate(p);
+    *p++ = '\t';
+    for (COMMA_FIELD nField : {COMMA_AMOUNT, COMMA_RATE, COMMA_TAX, COMMA_COLUMN7})
+        p = PutField(p, row, nField);
+    *p++ = row.bNegative ? '1' : '0';
+    std::memcpy(p, "\t\t\r\n", 4);
+    records.EndRecord(p + 4);
+    records.m_tally.CountRecord();
+}
+
 // The scratch file lpszName in the work directory.
 CString ScratchPath(const CString& strWorkDir, LPCSTR lpszName) {
     const std::string strPath = corvane::kernel::PathInDirectory(
@@ -166,44 +200,33 @@ void CTaxDbConversion::BuildRow(CListRecords& records, BOOL bRow, const COMMA_SP
             records.m_tally.CountSkip(LINE_FEW_FIELDS, row.nFieldsRead);
         return;
     }
-    // The date is completed in a copy of its own; the other fields are
-    // copied from the line. The usual date is read straight from the line.
-    char szDate[COMMA_FIELD_SIZE];
-    int nDate = 8;
-    if (!ReadUsualDashedDate(row.pField[COMMA_DATE], row.nLength[COMMA_DATE], szDate)) {
-        nDate = row.nLength[COMMA_DATE];
-        std::memcpy(szDate, row.pField[COMMA_DATE], COMMA_FIELD_SIZE);
-        szDate[nDate] = '\0';
-        if (!NormalizeDashedDate(szDate, nDate)) {
-            records.m_tally.CountSkip(LINE_LONG_DATE);
-            return;
-        }
-    }
-
-    // The period date is that of the last line read, in the range or not.
-    static_assert(PERIOD_DATE_SIZE <= COMMA_FIELD_SIZE);
-    std::memcpy(records.m_period.szDate, szDate, PERIOD_DATE_SIZE);
-    records.m_period.nDate = nDate;
-    records.m_bDated = true;
-
-    if (!m_range.Holds(szDate, static_cast<std::size_t>(nDate))) {
-        records.m_tally.CountSkip(LINE_OUT_OF_RANGE);
+    // The usual date is read straight from the line, as one word; any other
+    // is completed in a copy of its own. The other fields are copied from
+    // the line.
+    std::uint64_t nUsualDate;
+    if (ReadUsualDashedDate(row.pField[COMMA_DATE], row.nLength[COMMA_DATE], nUsualDate)) {
+        char szDate[8];
+        std::memcpy(szDate, &nUsualDate, 8);
+        if (!IsDatedInRange(records, m_range, szDate, 8)) return;
+        PutRecord(records, row, [nUsualDate](char* p) {
+            std::memcpy(p, &nUsualDate, 8);
+            return p + 8;
+        });
         return;
     }
-
-    // "%s\t%08s\t%s\t%s\t%s\t%s\t%s\t%d\t\t\n": columns 1, 2 (zero-filled),
-    // date, amount, rate, tax, column 7, flag, two empty columns; the line
-    // end as CR LF.
-    char* p = records.BeginRecord(kRecordMax);
-    p = PutField(p, row, COMMA_COLUMN1);
-    p = PutZeroFilled(p, row, COMMA_COLUMN2);
-    p = PutField(p, szDate, nDate);
-    for (COMMA_FIELD nField : {COMMA_AMOUNT, COMMA_RATE, COMMA_TAX, COMMA_COLUMN7})
-        p = PutField(p, row, nField);
-    *p++ = row.bNegative ? '1' : '0';
-    std::memcpy(p, "\t\t\r\n", 4);
-    records.EndRecord(p + 4);
-    records.m_tally.CountRecord();
+    char szDate[COMMA_FIELD_SIZE];
+    int nDate = row.nLength[COMMA_DATE];
+    std::memcpy(szDate, row.pField[COMMA_DATE], COMMA_FIELD_SIZE);
+    szDate[nDate] = '\0';
+    if (!NormalizeDashedDate(szDate, nDate)) {
+        records.m_tally.CountSkip(LINE_LONG_DATE);
+        return;
+    }
+    if (!IsDatedInRange(records, m_range, szDate, nDate)) return;
+    PutRecord(records, row, [&szDate, nDate](char* p) {
+        std::memcpy(p, szDate, COMMA_FIELD_SIZE);
+        return p + nDate;
+    });
 }
 
 void CTaxDbConversion::Deliver(CListRecords& records, IListRecordSink& sink) {

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -96,8 +97,10 @@ std::string Dashed(const std::string& field, bool* fits = nullptr) {
     int nLength = static_cast<int>(field.size());
     // The shortcut for the usual date, where it answers, agrees with the
     // whole rule.
+    std::uint64_t nUsual = 0;
+    const bool usual = ReadUsualDashedDate(szDate, nLength, nUsual);
     char szUsual[8];
-    const bool usual = ReadUsualDashedDate(szDate, nLength, szUsual);
+    std::memcpy(szUsual, &nUsual, sizeof szUsual);
     bool ok = NormalizeDashedDate(szDate, nLength);
     if (fits != nullptr) *fits = ok;
     EXPECT_EQ(std::strlen(szDate), static_cast<std::size_t>(nLength)) << field;
@@ -158,8 +161,10 @@ TEST(DashedDate, TheUsualDatesAreReadStraightFromTheField) {
     for (const char* field : {"2006-1-9", "2006-01-9", "2006-1-09", "2006-12-31"}) {
         char szField[COMMA_FIELD_SIZE] = {};
         std::strcpy(szField, field);
+        std::uint64_t nDate = 0;
+        ASSERT_TRUE(ReadUsualDashedDate(szField, static_cast<int>(std::strlen(field)), nDate)) << field;
         char szDate[8];
-        ASSERT_TRUE(ReadUsualDashedDate(szField, static_cast<int>(std::strlen(field)), szDate)) << field;
+        std::memcpy(szDate, &nDate, sizeof szDate);
         EXPECT_EQ(std::string(szDate, 8), std::string(field).size() == 10 ? "20061231" : "20060109") << field;
     }
 }
