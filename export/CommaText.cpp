@@ -6,15 +6,11 @@
 #include "LineShortening.h"
 #include "NumberText.h"
 
-const int g_nCommaFieldMax[COMMA_TEXT_FIELDS] = {23, 23, 23, 31, 23, 23, 23};
-
 namespace {
 
 // Whitespace as the scan sees it once commas are tabs: the blank, the other
 // ASCII white-space bytes, and the comma itself.
 bool IsSeparator(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == ','; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads "%d" at p: an optional sign and at least one digit. Answers the
 // position after it, or nullptr when there is no number or it lies outside
@@ -22,7 +18,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 const char* ReadInt(const char* p, const char* end, std::int32_t* pValue) {
     const char* digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
     const char* stop = digits;
-    while (stop < end && IsDigit(*stop)) ++stop;
+    while (stop < end && IsDecimalDigit(*stop)) ++stop;
     if (stop == digits) return nullptr;
     if (!ReadLeadingInt32(p, static_cast<std::size_t>(stop - p), pValue)) return nullptr;
     return stop;
@@ -44,19 +40,19 @@ bool ReadShortDashedDate(const char* pField, int nLength, char* pDate) {
             nYear = i;
             break;
         }
-        if (!IsDigit(pField[i])) return false;
+        if (!IsDecimalDigit(pField[i])) return false;
     }
-    if (nYear == 0 || !IsDigit(pField[0])) return false;
+    if (nYear == 0 || !IsDecimalDigit(pField[0])) return false;
     // The month: one or two digits and a dash, then the day: one or two
     // digits, followed by the field's end or by what is not a digit.
     const int nMonth = nYear + 1;
-    if (nMonth + 2 >= nLength || !IsDigit(pField[nMonth])) return false;
+    if (nMonth + 2 >= nLength || !IsDecimalDigit(pField[nMonth])) return false;
     const int nMonthDigits = pField[nMonth + 1] == '-' ? 1 : 2;
     const int nDay = nMonth + nMonthDigits + 1;
-    if (nDay >= nLength || pField[nDay - 1] != '-' || !IsDigit(pField[nDay - 2]) || !IsDigit(pField[nDay]))
+    if (nDay >= nLength || pField[nDay - 1] != '-' || !IsDecimalDigit(pField[nDay - 2]) || !IsDecimalDigit(pField[nDay]))
         return false;
-    const int nDayDigits = nDay + 1 < nLength && IsDigit(pField[nDay + 1]) ? 2 : 1;
-    if (nDay + nDayDigits < nLength && IsDigit(pField[nDay + nDayDigits])) return false;
+    const int nDayDigits = nDay + 1 < nLength && IsDecimalDigit(pField[nDay + 1]) ? 2 : 1;
+    if (nDay + nDayDigits < nLength && IsDecimalDigit(pField[nDay + nDayDigits])) return false;
 
     if (nYear == 4 && !(pField[0] == '0' && pField[1] == '0')) {
         std::memcpy(pDate, pField, 4);
@@ -114,7 +110,7 @@ std::size_t ShortenCommaInteger(char* pLine, std::size_t nOut, std::size_t i, st
     if (pLine[i] == '-' || pLine[i] == '+') pLine[nOut++] = pLine[i++];
     bool bDigits = false;
     bool bNonZero = false;
-    while (i < nLength && IsDigit(pLine[i])) {
+    while (i < nLength && IsDecimalDigit(pLine[i])) {
         bDigits = true;
         bNonZero = bNonZero || pLine[i] != '0';
         ++i;

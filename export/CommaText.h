@@ -16,6 +16,7 @@
 #include <windef.h>
 
 #include "ListScan.h"  // LIST_LINE_SLACK: the padding the padded scans read
+#include "NumberText.h"
 
 #define COMMA_TEXT_FIELDS 7  // the seven texts before the integer
 
@@ -33,7 +34,7 @@ enum COMMA_FIELD {
 #define COMMA_FIELD_SIZE 32  // the largest capacity, 31 bytes, plus a terminating zero
 
 // The capacity of each text in bytes: 31 for field 4, 23 for the others.
-extern const int g_nCommaFieldMax[COMMA_TEXT_FIELDS];
+inline constexpr int g_nCommaFieldMax[COMMA_TEXT_FIELDS] = {23, 23, 23, 31, 23, 23, 23};
 
 // One line's fields, each NUL-terminated, with its length; the integer.
 struct COMMA_ROW {
@@ -73,24 +74,6 @@ struct COMMA_SPANS {
 // the start of any field at once.
 BOOL ScanPaddedCommaLine(const char* pLine, std::size_t nLength, COMMA_SPANS& spans);
 
-// Receives the lines that ScanPaddedCommaLines finds.
-class ICommaLineSink {
-public:
-    // One line, and whether it has all eight fields.
-    virtual void OnCommaLine(BOOL bRow, const COMMA_SPANS& spans) = 0;
-
-protected:
-    ~ICommaLineSink() = default;
-};
-
-// Scans the complete lines of the nLength bytes at pText, followed by at
-// least LIST_LINE_SLACK readable bytes: every line that ends in LF goes to
-// sink in order, with what ScanPaddedCommaLine finds in it. Answers the
-// number of bytes taken, up to and including the last LF. In one pass over
-// the bytes: separators and line ends are classified a block at a time for
-// all lines together.
-std::size_t ScanPaddedCommaLines(const char* pText, std::size_t nLength, ICommaLineSink& sink);
-
 // The dashed date rule. A field without "-" stays as it is. Otherwise it is
 // read as three decimal numbers y-m-d (each an optional sign and digits, as
 // "%d-%d-%d" reads them; text after the third is ignored); when the three
@@ -116,17 +99,14 @@ inline bool ReadUsualDashedDate(const char* pField, int nLength, std::uint64_t& 
     if (nLength < 8 || nLength > 10 || pField[4] != '-') return false;
     std::uint32_t nYear;
     std::memcpy(&nYear, pField, 4);
-    // Four digits: each byte 0x30 to 0x39, so that adding 6 keeps it in 0x3X.
-    if ((nYear & 0xF0F0F0F0u) != 0x30303030u || ((nYear + 0x06060606u) & 0xF0F0F0F0u) != 0x30303030u ||
-        (pField[0] == '0' && pField[1] == '0'))
-        return false;
-    const auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    if (!AreFourDigits(nYear) || (pField[0] == '0' && pField[1] == '0')) return false;
     const char* pRest = pField + 5;  // "m-d" to "mm-dd"
     const int nRest = nLength - 5;
     const int nMonth = pRest[1] == '-' ? 1 : 2;
     const int nDay = nRest - nMonth - 1;
-    if (pRest[nMonth] != '-' || nDay < 1 || nDay > 2 || !digit(pRest[0]) || !digit(pRest[nMonth - 1]) ||
-        !digit(pRest[nMonth + 1]) || !digit(pRest[nRest - 1]))
+    if (pRest[nMonth] != '-' || nDay < 1 || nDay > 2 || !IsDecimalDigit(pRest[0]) ||
+        !IsDecimalDigit(pRest[nMonth - 1]) || !IsDecimalDigit(pRest[nMonth + 1]) ||
+        !IsDecimalDigit(pRest[nRest - 1]))
         return false;
     const auto byte = [](char c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
     // Bytes 4 to 7: month and day.

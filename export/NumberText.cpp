@@ -5,7 +5,6 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -14,10 +13,10 @@ BOOL ReadLeadingInt32(const char* pText, std::size_t nLength, std::int32_t* pVal
     const char* end = pText + nLength;
     bool bNegative = false;
     if (p < end && (*p == '+' || *p == '-')) bNegative = *p++ == '-';
-    if (p == end || !IsDigit(*p)) return FALSE;
+    if (p == end || !IsDecimalDigit(*p)) return FALSE;
     // Accumulate toward the negative side, which has room for INT32_MIN.
     std::int64_t value = 0;
-    for (; p < end && IsDigit(*p); ++p) {
+    for (; p < end && IsDecimalDigit(*p); ++p) {
         value = value * 10 - (*p - '0');
         if (value < -std::int64_t{2147483648}) return FALSE;
     }
@@ -38,12 +37,12 @@ long DecimalMagnitude(const char* p, const char* end) {
     constexpr long kBound = 1000000;  // far past any double, and no overflow
     long nMagnitude = 0;
     bool bSignificant = false;
-    for (; p < end && IsDigit(*p); ++p) {
+    for (; p < end && IsDecimalDigit(*p); ++p) {
         bSignificant = bSignificant || *p != '0';
         if (bSignificant && nMagnitude < kBound) ++nMagnitude;
     }
     if (p < end && *p == '.') {
-        for (++p; p < end && IsDigit(*p); ++p) {
+        for (++p; p < end && IsDecimalDigit(*p); ++p) {
             bSignificant = bSignificant || *p != '0';
             if (!bSignificant && nMagnitude > -kBound) --nMagnitude;
         }
@@ -53,7 +52,7 @@ long DecimalMagnitude(const char* p, const char* end) {
         const bool bNegative = p < end && *p == '-';
         if (p < end && (*p == '+' || *p == '-')) ++p;
         long nExponent = 0;
-        for (; p < end && IsDigit(*p); ++p) {
+        for (; p < end && IsDecimalDigit(*p); ++p) {
             if (nExponent < kBound) nExponent = nExponent * 10 + (*p - '0');
         }
         nMagnitude += bNegative ? -nExponent : nExponent;
@@ -80,7 +79,7 @@ double ReadLeadingDouble(const char* pText, std::size_t nLength) {
     const char* end = pText + nLength;
     const bool bNegative = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-')) ++p;
-    const bool bDigitFirst = p < end && (IsDigit(*p) || (*p == '.' && p + 1 < end && IsDigit(p[1])));
+    const bool bDigitFirst = p < end && (IsDecimalDigit(*p) || (*p == '.' && p + 1 < end && IsDecimalDigit(p[1])));
     if (!bDigitFirst) return 0.0;
     double value = 0.0;
     const std::from_chars_result result =

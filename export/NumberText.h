@@ -22,10 +22,18 @@ BOOL ReadLeadingInt32(const char* pText, std::size_t nLength, std::int32_t* pVal
 // reads as plus or minus infinity, one too small as zero.
 double ReadLeadingDouble(const char* pText, std::size_t nLength);
 
+// Whether a byte is an ASCII digit.
+inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Whether the eight bytes of a word read from a text (in either byte order)
 // are all ASCII digits: each byte 0x30..0x39 has the high nibble 3, and
 // adding 6 keeps it 3.
 inline bool AreEightDigits(std::uint64_t v) {
     return ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
            0x3333333333333333;
+}
+
+// The same for the four bytes of a 32-bit word.
+inline bool AreFourDigits(std::uint32_t v) {
+    return ((v & 0xF0F0F0F0u) | (((v + 0x06060606u) & 0xF0F0F0F0u) >> 4)) == 0x33333333u;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "CommaScan.h"
 #include "DlgKprq.h"
 #include "ExportTrace.h"
 
@@ -146,8 +147,10 @@ void PutRecord(CListRecords& records, const COMMA_SPANS& row, PutDate putDate) {
     p = PutZeroFilled(p, row, COMMA_COLUMN2);
     p = putDate(p);
     *p++ = '\t';
-    for (COMMA_FIELD nField : {COMMA_AMOUNT, COMMA_RATE, COMMA_TAX, COMMA_COLUMN7})
-        p = PutField(p, row, nField);
+    p = PutField(p, row, COMMA_AMOUNT);
+    p = PutField(p, row, COMMA_RATE);
+    p = PutField(p, row, COMMA_TAX);
+    p = PutField(p, row, COMMA_COLUMN7);
     *p++ = row.bNegative ? '1' : '0';
     std::memcpy(p, "\t\t\r\n", 4);
     records.EndRecord(p + 4);
@@ -166,24 +169,10 @@ CString ScratchPath(const CString& strWorkDir, LPCSTR lpszName) {
 CTaxDbConversion::CTaxDbConversion(LPCSTR lpszStart, LPCSTR lpszEnd)
     : CPieceConversion(DECLARATION_SALES, ShortenCommaLine), m_range(lpszStart, lpszEnd) {}
 
-// Hands each line the scan finds to the conversion.
-class CTaxDbConversion::CLineSink final : public ICommaLineSink {
-public:
-    CLineSink(const CTaxDbConversion& conversion, CListRecords& records)
-        : m_conversion(conversion), m_records(records) {}
-    void OnCommaLine(BOOL bRow, const COMMA_SPANS& spans) override {
-        m_conversion.BuildRow(m_records, bRow, spans);
-    }
-
-private:
-    const CTaxDbConversion& m_conversion;
-    CListRecords& m_records;
-};
-
 std::size_t CTaxDbConversion::BuildLines(CListRecords& records, const char* pText,
                                          std::size_t nLength) const {
-    CLineSink sink(*this, records);
-    return ScanPaddedCommaLines(pText, nLength, sink);
+    return ScanPaddedCommaLines(pText, nLength,
+                                [&](BOOL bRow, const COMMA_SPANS& spans) { BuildRow(records, bRow, spans); });
 }
 
 void CTaxDbConversion::BuildLine(CListRecords& records, const char* pLine, std::size_t nLength) const {

@@ -29,7 +29,6 @@ public:
     void Deliver(CListRecords& records, IListRecordSink& sink) override;
 
 private:
-    class CLineSink;
     // The record of one line, or why it gives none.
     void BuildRow(CListRecords& records, BOOL bRow, const COMMA_SPANS& row) const;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommaScan.h"
 #include "CommaText.h"
 #include "ListScan.h"
 
@@ -249,14 +250,6 @@ std::string Outcome(const std::string& line) {
     return Outcome(bRow, spans);
 }
 
-class RecordingSink : public ICommaLineSink {
-public:
-    void OnCommaLine(BOOL bRow, const COMMA_SPANS& spans) override {
-        outcomes.push_back(Outcome(bRow, spans));
-    }
-    std::vector<std::string> outcomes;
-};
-
 // A piece of many lines is scanned a block at a time for all of them: each
 // line, wherever it lies against the blocks, reads as it reads alone, and
 // the line not yet ended is left for the next piece.
@@ -290,11 +283,15 @@ TEST(CommaTextScan, ManyLinesAtOnceReadAsEachAlone) {
         std::string text = std::string(shift, 'z') + "\n" + joined + "A,1,2,3,4,5,6,7";
         const std::size_t nLength = text.size();
         text.resize(nLength + LIST_LINE_SLACK, ',');
-        RecordingSink sink;
-        EXPECT_EQ(ScanPaddedCommaLines(text.data(), nLength, sink), shift + 1 + joined.size());
-        ASSERT_EQ(sink.outcomes.size(), lines.size() + 1);
-        sink.outcomes.erase(sink.outcomes.begin());
-        EXPECT_EQ(sink.outcomes, expected);
+        std::vector<std::string> outcomes;
+        EXPECT_EQ(ScanPaddedCommaLines(text.data(), nLength,
+                                       [&](BOOL bRow, const COMMA_SPANS& spans) {
+                                           outcomes.push_back(Outcome(bRow, spans));
+                                       }),
+                  shift + 1 + joined.size());
+        ASSERT_EQ(outcomes.size(), lines.size() + 1);
+        outcomes.erase(outcomes.begin());
+        EXPECT_EQ(outcomes, expected);
     }
     EXPECT_EQ(expected[0], "1100061130|123|2006-1-9|Buyer|Co|100.00|17.00|not negative");
     EXPECT_EQ(expected[4].substr(expected[4].size() - 9), "|negative");
