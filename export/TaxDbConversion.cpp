@@ -125,7 +125,7 @@ char* PutZeroFilled(char* p, const COMMA_SPANS& row, COMMA_FIELD nField) {
 // the last line read, in the range or not. Answers whether it lies in the
 // range, and counts the line when it does not.
 bool IsDatedInRange(CListRecords& records, const CDateRange& range, const char* pDate, int nDate) {
-    static_assert(PERIOD_DATE_SIZE <= COMMA_FIELD_SIZE);
+    static_assert(g_nCommaFieldMax[COMMA_DATE] < PERIOD_DATE_SIZE);  // any completed date and its zero
     std::memcpy(records.m_period.szDate, pDate, static_cast<std::size_t>(nDate));
     records.m_period.szDate[nDate] = '\0';
     records.m_period.nDate = nDate;
