@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include <comobject.h>
+#include <corvane/comobject.h>
 
 namespace bridge {
 

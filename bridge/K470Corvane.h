@@ -9,8 +9,8 @@
 
 #include <adodb.h>
 #include <comdef.h>
-#include <dispmember.h>
-#include <typelibdata.h>
+#include <corvane/dispmember.h>
+#include <corvane/typelibdata.h>
 
 // Every method takes its parameters by reference ([in, out]); only errMsg is
 // ever written. The Boolean result is the last, out-and-return-value parameter.

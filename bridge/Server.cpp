@@ -1,9 +1,9 @@
 // The in-process server: its four entry points, and the resources it carries
 // (the type library K470Corvane as TYPELIB 1, and the version block's mark of
 // a self-registering server).
-#include <comobject.h>
+#include <corvane/comobject.h>
 #include <olectl.h>
-#include <olersrc.h>
+#include <corvane/olersrc.h>
 
 #include "clsCorvane.h"
 

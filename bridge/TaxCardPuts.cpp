@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include <corvane/comdisp.h>
+
 #include "AutomationError.h"
 #include "BstrText.h"
 #include "LedgerText.h"

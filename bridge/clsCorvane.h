@@ -7,7 +7,7 @@
 // nothing.
 #pragma once
 
-#include <comobject.h>
+#include <corvane/comobject.h>
 
 #include "K470Corvane.h"
 

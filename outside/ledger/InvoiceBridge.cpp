@@ -1,6 +1,7 @@
 #include "InvoiceBridge.h"
 
-#include <comobject.h>
+#include <corvane/comdisp.h>
+#include <corvane/comobject.h>
 
 #include <string>
 

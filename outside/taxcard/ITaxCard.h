@@ -2,7 +2,7 @@
 // every member late-bound by name; the dispatch ids are this card's own.
 #pragma once
 
-#include <dispmember.h>
+#include <corvane/dispmember.h>
 
 struct ITaxCard : IDispatch {
     // Issuing: the invoice under construction.

@@ -1,8 +1,8 @@
 // TaxCardX.so: the tax card as an in-process automation server. It carries
 // its type library (TaxCardX, class TaxCard) and registers itself under the
 // ProgID "TaxCardX.TaxCard" with corvane-regsvr.
-#include <comobject.h>
-#include <olersrc.h>
+#include <corvane/comobject.h>
+#include <corvane/olersrc.h>
 
 #include "TaxCard.h"
 

@@ -15,8 +15,8 @@
 // there is none).
 #pragma once
 
-#include <comobject.h>
-#include <typelibdata.h>
+#include <corvane/comobject.h>
+#include <corvane/typelibdata.h>
 
 #include <optional>
 #include <string>

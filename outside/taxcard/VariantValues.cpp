@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include <comdef.h>
-#include <comobject.h>
+#include <corvane/comobject.h>
 
 namespace taxcard {
 namespace {

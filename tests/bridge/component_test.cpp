@@ -11,7 +11,8 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <olersrc.h>
+#include <corvane/comdisp.h>
+#include <corvane/olersrc.h>
 #include <winreg.h>
 
 #include "bridge_module.h"

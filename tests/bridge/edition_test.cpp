@@ -1,7 +1,7 @@
 // What sets the two editions apart, and what keeps them interchangeable: the
 // earlier edition finds special VAT invoices (type "26") only; either edition
 // registered in place of the other serves the same client unchanged.
-#include <olersrc.h>
+#include <corvane/olersrc.h>
 
 #include "bridge_fixture.h"
 

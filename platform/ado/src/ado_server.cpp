@@ -3,9 +3,9 @@
 // CreateInstance) once the module is registered, as ADODB.Connection and
 // ADODB.Recordset, from the type library it carries.
 #include "ado_type_library.h"
-#include "comobject.h"
+#include <corvane/comobject.h>
 #include "connection_object.h"
-#include "olersrc.h"
+#include <corvane/olersrc.h>
 #include "recordset_object.h"
 
 CORVANE_TYPELIB_RESOURCE(corvane::ado::kAdoLibrary);

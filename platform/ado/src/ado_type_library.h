@@ -8,8 +8,8 @@
 #pragma once
 
 #include "adodb.h"
-#include "dispmember.h"
-#include "typelibdata.h"
+#include <corvane/dispmember.h>
+#include <corvane/typelibdata.h>
 
 namespace corvane::ado {
 

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "comdef.h"
-#include "comobject.h"
+#include <corvane/comobject.h>
 #include "provider_error.h"
 #include "wide_text.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ado_type_library.h"
-#include "comobject.h"
+#include <corvane/comobject.h>
 #include "connection_core.h"
 
 namespace corvane::ado {

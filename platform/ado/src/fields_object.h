@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ado_type_library.h"
-#include "comobject.h"
+#include <corvane/comobject.h>
 #include "recordset_core.h"
 
 namespace corvane::ado {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ado_type_library.h"
-#include "comobject.h"
+#include <corvane/comobject.h>
 #include "recordset_core.h"
 
 namespace corvane::ado {

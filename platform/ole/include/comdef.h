@@ -65,5 +65,3 @@ _COM_SMARTPTR_TYPEDEF(ICreateErrorInfo, __uuidof(ICreateErrorInfo));
 _COM_SMARTPTR_TYPEDEF(ISupportErrorInfo, __uuidof(ISupportErrorInfo));
 _COM_SMARTPTR_TYPEDEF(ITypeInfo, __uuidof(ITypeInfo));
 _COM_SMARTPTR_TYPEDEF(ITypeLib, __uuidof(ITypeLib));
-
-#include "comdisp.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "comobject.h"
+#include <corvane/comobject.h>
 #include "guid_text.h"
 #include "objbase.h"
 #include "registry_values.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "comdef.h"
-#include "comobject.h"
+#include <corvane/comobject.h>
 #include "utf.h"
 
 namespace {

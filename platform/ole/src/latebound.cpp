@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "comdef.h"
+#include <corvane/comdisp.h>
 #include "utf.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "objbase.h"
-#include "olersrc.h"
+#include <corvane/olersrc.h>
 #include "safe_files.h"
 
 namespace corvane::ole {

@@ -1,6 +1,6 @@
 #include "registry_values.h"
 
-#include "comobject.h"
+#include <corvane/comobject.h>
 #include "registry_store.h"
 #include "utf.h"
 

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "comobject.h"
+#include <corvane/comobject.h>
 #include "guid_text.h"
 #include "registry_values.h"
 #include "utf.h"

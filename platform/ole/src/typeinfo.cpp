@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "comobject.h"
+#include <corvane/comobject.h>
 #include "dispatch_engine.h"
 #include "utf.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "comobject.h"
+#include <corvane/comobject.h>
 #include "guid_text.h"
 #include "module_resources.h"
 #include "registry_store.h"

@@ -1,6 +1,6 @@
 #include "typelib_data.h"
 
-#include "typelibdata.h"
+#include <corvane/typelibdata.h>
 
 namespace corvane::ole {
 

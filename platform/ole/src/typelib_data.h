@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "dispmember.h"
+#include <corvane/dispmember.h>
 
 namespace corvane::ole {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <comdef.h>
-#include <comobject.h>
+#include <corvane/comobject.h>
 
 namespace taxcard::test {
 

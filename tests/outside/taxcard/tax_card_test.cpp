@@ -2,6 +2,7 @@
 // exactly as the invoice bridge drives it: texts as VT_BSTR or VT_NULL, kinds
 // as VT_I2, numbers as field objects, the voiding number as VT_R8.
 #include <comdef.h>
+#include <corvane/comdisp.h>
 #include <windows.h>
 
 #include <cstdlib>

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "adodb.h"
+#include <corvane/comdisp.h>
 #include "scratch_database.h"
 
 STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);

@@ -8,6 +8,7 @@
 
 #include "ExampleAccount.h"
 #include "comdef.h"
+#include <corvane/comdisp.h>
 #include "ole_fixture.h"
 #include "test_env.h"
 #include "value_object.h"

@@ -10,6 +10,7 @@
 
 #include "ExampleAccount.h"
 #include "comdef.h"
+#include <corvane/comdisp.h>
 #include "olectl.h"
 #include "ole_fixture.h"
 #include "value_object.h"

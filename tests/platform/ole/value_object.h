@@ -4,7 +4,7 @@
 #pragma once
 
 #include "comdef.h"
-#include "comobject.h"
+#include <corvane/comobject.h>
 
 struct IValueObject : IDispatch {
     STDMETHOD(get_Value)(VARIANT* value) PURE;

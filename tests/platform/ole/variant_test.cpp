@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "comdef.h"
+#include <corvane/comdisp.h>
 #include "ole_fixture.h"
 #include "value_object.h"
 

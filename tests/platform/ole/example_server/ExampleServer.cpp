@@ -4,8 +4,8 @@
 
 #include "ExampleAccount.h"
 #include "comdef.h"
-#include "comobject.h"
-#include "olersrc.h"
+#include <corvane/comobject.h>
+#include <corvane/olersrc.h>
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <atomic>
 #include <thread>
 
-#include "dispmember.h"
-#include "objbase.h"
+#include <corvane/dispmember.h>
+#include <objbase.h>
 
 // --- what the layer does for servers -----------------------------------------------
 // The path of the module file that holds address, into lpFilename of nSize

@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <type_traits>
 
-#include "comutil.h"
+#include <comutil.h>
 
 // Calls member name of object with wFlags (DISPATCH_METHOD, DISPATCH_PROPERTYGET,
 // DISPATCH_PROPERTYPUT, DISPATCH_PROPERTYPUTREF) and args in their natural order

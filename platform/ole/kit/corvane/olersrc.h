@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 
-#include "typelibdata.h"
+#include <corvane/typelibdata.h>
 
 namespace corvane::ole::rsrc {
 

@@ -31,7 +31,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "oleauto.h"
+#include <oleauto.h>
 
 typedef HRESULT (*DISPMEMBERCALL)(void* pvInstance, VARIANTARG* args);
 

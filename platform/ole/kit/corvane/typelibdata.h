@@ -18,7 +18,7 @@
 #include <array>
 #include <cstddef>
 
-#include "dispmember.h"
+#include <corvane/dispmember.h>
 
 namespace corvane::ole::typelib {
 
