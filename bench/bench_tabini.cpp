@@ -15,6 +15,8 @@
 
 #include <windef.h>
 
+#include <corvane/dllexport.h>
+
 extern "C" CORVANE_DLLEXPORT int WINAPI RdFile(const char* /*lpszDbFile*/, const char* lpszTxtFile) {
     const char* text = std::getenv("CORVANE_BENCH_COMMA_TEXT");
     if (text == nullptr) return 1;

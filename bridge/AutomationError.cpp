@@ -5,6 +5,7 @@
 #include <string>
 
 #include <corvane/comobject.h>
+#include <corvane/hresult.h>
 
 namespace bridge {
 

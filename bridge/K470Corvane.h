@@ -11,6 +11,7 @@
 #include <comdef.h>
 #include <corvane/dispmember.h>
 #include <corvane/typelibdata.h>
+#include <corvane/uuid.h>
 
 // Every method takes its parameters by reference ([in, out]); only errMsg is
 // ever written. The Boolean result is the last, out-and-return-value parameter.

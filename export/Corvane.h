@@ -4,6 +4,8 @@
 
 #include <windef.h>
 
+#include <corvane/dllexport.h>
+
 extern "C" {
 
 // Sales (销项) declaration lpszOutFile from the fixed-width sales invoice list lpszInFile.

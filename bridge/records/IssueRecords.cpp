@@ -1,6 +1,8 @@
 #include "IssueRecords.h"
 
 #include <winerror.h>
+#include <corvane/hresult.h>
+#include <corvane/registry.h>
 
 #include <cstdio>
 

@@ -2,6 +2,7 @@
 
 #include <corvane/comdisp.h>
 #include <corvane/comobject.h>
+#include <corvane/hresult.h>
 
 #include <string>
 

@@ -3,6 +3,7 @@
 // and voids them on the tax card through the invoice bridge, which it creates
 // by ProgID through the registry. See --help.
 #include <objbase.h>
+#include <corvane/hresult.h>
 
 #include <algorithm>
 #include <array>

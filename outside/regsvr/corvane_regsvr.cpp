@@ -15,6 +15,8 @@
 #include "comdef.h"
 #include "olectl.h"
 #include "windows.h"
+#include <corvane/hresult.h>
+#include <corvane/selfreg.h>
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <windef.h>
 
+#include <corvane/dllexport.h>
+
 // What RdFile answers.
 enum TabiniResult : int {
     TABINI_OK = 0,

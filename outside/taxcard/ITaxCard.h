@@ -3,6 +3,7 @@
 #pragma once
 
 #include <corvane/dispmember.h>
+#include <corvane/uuid.h>
 
 struct ITaxCard : IDispatch {
     // Issuing: the invoice under construction.

@@ -3,6 +3,7 @@
 // ProgID "TaxCardX.TaxCard" with corvane-regsvr.
 #include <corvane/comobject.h>
 #include <corvane/olersrc.h>
+#include <corvane/uuid.h>
 
 #include "TaxCard.h"
 

@@ -2,6 +2,7 @@
 
 #include <comdef.h>
 #include <windows.h>
+#include <corvane/bstrutf8.h>
 
 #include <charconv>
 #include <cstdlib>

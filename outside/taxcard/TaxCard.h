@@ -17,6 +17,7 @@
 
 #include <corvane/comobject.h>
 #include <corvane/typelibdata.h>
+#include <corvane/uuid.h>
 
 #include <optional>
 #include <string>

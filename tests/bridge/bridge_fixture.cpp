@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <corvane/hresult.h>
+
 #include "test_env.h"
 
 namespace corvane::test {

@@ -14,6 +14,7 @@
 #include <corvane/comdisp.h>
 #include <corvane/olersrc.h>
 #include <winreg.h>
+#include <corvane/uuid.h>
 
 #include "bridge_module.h"
 #include "K470Corvane.h"

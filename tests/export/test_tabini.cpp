@@ -20,6 +20,8 @@
 
 #include <windef.h>
 
+#include <corvane/dllexport.h>
+
 namespace {
 
 std::string ReadAll(const char* path) {

@@ -19,6 +19,7 @@
 
 #include "adodef.h"
 #include "comdef.h"
+#include <corvane/uuid.h>
 
 struct _Connection;
 struct _Recordset;

@@ -4,6 +4,7 @@
 
 #include "comdef.h"
 #include <corvane/comobject.h>
+#include <corvane/hresult.h>
 #include "provider_error.h"
 #include "wide_text.h"
 

@@ -6,6 +6,7 @@
 
 #include "ado_type_library.h"
 #include <corvane/comobject.h>
+#include <corvane/uuid.h>
 #include "connection_core.h"
 
 namespace corvane::ado {

@@ -5,6 +5,7 @@
 
 #include "ado_type_library.h"
 #include <corvane/comobject.h>
+#include <corvane/uuid.h>
 #include "recordset_core.h"
 
 namespace corvane::ado {

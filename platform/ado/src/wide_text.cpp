@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include <corvane/bstrutf8.h>
+
 namespace corvane::ado {
 
 // Statement texts, column names and most values are ASCII: those convert unit

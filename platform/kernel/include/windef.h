@@ -41,13 +41,6 @@ typedef const WCHAR* LPCWSTR;
 #define CALLBACK WINAPI
 #define APIENTRY WINAPI
 
-// Exported from a module under its plain, undecorated name.
-#if defined(_WIN32)
-#define CORVANE_DLLEXPORT __declspec(dllexport)
-#else
-#define CORVANE_DLLEXPORT __attribute__((visibility("default")))
-#endif
-
 // A loaded module and the address of one of its exports. FARPROC returns
 // nothing here (the platform's returns INT_PTR): callers always cast it to the
 // export's real type, and compilers accept that cast from void (*)() without a

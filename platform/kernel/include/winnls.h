@@ -3,9 +3,9 @@
 
 #include "windef.h"
 
-// The ANSI code page of the systems that run the tax-card software: GBK (936).
+// The ANSI code page: here always that of the systems that run the tax-card
+// software, GBK (936).
 #define CP_ACP 0
-#define CORVANE_ANSI_CODE_PAGE 936
 
 // TRUE when TestChar is the first byte of a double-byte character in the ANSI
 // code page (GBK: 0x81 to 0xFE).

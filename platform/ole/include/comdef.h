@@ -10,6 +10,8 @@
 #include "comip.h"
 #include "oleauto.h"
 
+#include <corvane/hresult.h>
+
 class CORVANE_DLLEXPORT _com_error {
 public:
     // Holds hr and, when given, the error object that describes it (its

@@ -9,6 +9,8 @@
 
 #include "oleauto.h"
 
+#include <corvane/bstrutf8.h>
+
 // Throws _com_error(hr) (comdef.h); with perrinfo, the error object travels along.
 [[noreturn]] CORVANE_DLLEXPORT void WINAPI _com_issue_error(HRESULT hr);
 [[noreturn]] CORVANE_DLLEXPORT void WINAPI _com_issue_errorex(HRESULT hr, IUnknown* punk, REFIID riid);

@@ -1,5 +1,5 @@
-// GUID, IID and CLSID, their comparison, and __uuidof for interfaces and
-// classes that declare their identifier with CORVANE_UUID.
+// GUID, IID and CLSID, and their comparison. (Identifiers declared beside
+// their types, and __uuidof, come from <corvane/uuid.h>.)
 #pragma once
 
 #include "windef.h"
@@ -27,63 +27,3 @@ constexpr bool IsEqualGUID(REFGUID a, REFGUID b) {
 #define IsEqualIID(a, b) IsEqualGUID(a, b)
 #define IsEqualCLSID(a, b) IsEqualGUID(a, b)
 constexpr bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
-
-namespace corvane::ole {
-
-constexpr int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Reads "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" (36 characters, no braces) at
-// compile time; a malformed literal stops the compilation.
-consteval GUID GuidFromLiteral(const char (&text)[37]) {
-    GUID guid{};
-    int pos = 0;
-    auto take = [&](int digits) {
-        unsigned long long value = 0;
-        for (int i = 0; i < digits; ++i, ++pos) {
-            int d = HexDigitValue(text[pos]);
-            if (d < 0) throw "a GUID literal holds hexadecimal digits only";
-            value = value * 16 + static_cast<unsigned>(d);
-        }
-        return value;
-    };
-    auto dash = [&] {
-        if (text[pos++] != '-') throw "a GUID literal has its dashes at 8, 13, 18 and 23";
-    };
-    guid.Data1 = static_cast<DWORD>(take(8));
-    dash();
-    guid.Data2 = static_cast<WORD>(take(4));
-    dash();
-    guid.Data3 = static_cast<WORD>(take(4));
-    dash();
-    guid.Data4[0] = static_cast<BYTE>(take(2));
-    guid.Data4[1] = static_cast<BYTE>(take(2));
-    dash();
-    for (int i = 2; i < 8; ++i) guid.Data4[i] = static_cast<BYTE>(take(2));
-    return guid;
-}
-
-// The tag through which __uuidof finds the identifier declared for exactly T
-// (never that of a base class).
-template <class T>
-struct UuidTag {};
-
-template <class T>
-inline constexpr GUID uuid_of = corvane_uuid(UuidTag<T>{});
-
-}  // namespace corvane::ole
-
-// Declares the identifier of an interface or class; use it in the namespace
-// where the type is declared:  CORVANE_UUID(IFoo, "0000...-...");
-#define CORVANE_UUID(type, text)                                                  \
-    [[maybe_unused]] consteval GUID corvane_uuid(::corvane::ole::UuidTag<type>) { \
-        return ::corvane::ole::GuidFromLiteral(text);                             \
-    }
-
-// The identifier declared for a type, as an IID lvalue whose address is a
-// constant (usable as &__uuidof(T) in _COM_SMARTPTR_TYPEDEF).
-#define __uuidof(type) (::corvane::ole::uuid_of<type>)

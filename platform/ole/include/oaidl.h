@@ -5,6 +5,8 @@
 
 #include "unknwn.h"
 
+#include <corvane/uuid.h>
+
 // --- VARIANT: one value of any kind OLE Automation passes, tagged by vt.
 
 struct IDispatch;

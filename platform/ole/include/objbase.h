@@ -56,7 +56,6 @@ WINOLEAPI IIDFromString(LPCOLESTR lpsz, LPIID lpiid);
 WINOLEAPI_(LPVOID) CoTaskMemAlloc(std::size_t cb);
 WINOLEAPI_(void) CoTaskMemFree(LPVOID pv);
 
-// The four entry points of an in-process server, as activation calls them.
+// Two entry points of an in-process server, as activation calls them.
 typedef HRESULT(STDAPICALLTYPE* LPFNGETCLASSOBJECT)(REFCLSID, REFIID, LPVOID*);
 typedef HRESULT(STDAPICALLTYPE* LPFNCANUNLOADNOW)();
-typedef HRESULT(STDAPICALLTYPE* LPFNREGISTERSERVER)();

@@ -21,14 +21,6 @@ WINOLEAUTAPI_(void) SysFreeString(BSTR bstrString);
 WINOLEAUTAPI_(UINT) SysStringLen(BSTR pbstr);
 WINOLEAUTAPI_(UINT) SysStringByteLen(BSTR bstr);
 
-// UTF-8 and BSTR. cb is the byte count of utf8, or -1 when it ends at a NUL.
-// Ill-formed UTF-8 and unpaired surrogates become U+FFFD.
-WINOLEAUTAPI_(BSTR) SysAllocStringFromUTF8(LPCSTR utf8, INT cb);
-// Writes the UTF-8 form of bstr (all SysStringLen characters) and a NUL into
-// buf of size cb; answers the bytes needed including the NUL. With cb too
-// small (or buf null) nothing is written.
-WINOLEAUTAPI_(UINT) SysStringToUTF8(BSTR bstr, LPSTR buf, UINT cb);
-
 // --- VARIANT ------------------------------------------------------------
 WINOLEAUTAPI_(void) VariantInit(VARIANTARG* pvarg);
 // Frees what the variant owns (BSTR, reference) and leaves it VT_EMPTY.
@@ -95,7 +87,7 @@ WINOLEAUTAPI CreateErrorInfo(ICreateErrorInfo** pperrinfo);
 
 // --- the standard dispatch ------------------------------------------------
 // IDispatch::GetIDsOfNames and IDispatch::Invoke of an object that keeps its
-// members in ptinfo (see dispimpl.h): names are matched without regard to case.
+// members in ptinfo (a member table's, <corvane/dispmember.h>): names are matched without regard to case.
 WINOLEAUTAPI DispGetIDsOfNames(ITypeInfo* ptinfo, OLECHAR** rgszNames, UINT cNames, DISPID* rgdispid);
 WINOLEAUTAPI DispInvoke(void* _this, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags, DISPPARAMS* pparams,
                         VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr);

@@ -7,7 +7,3 @@
 // registered (SELFREG_E_TYPELIB, SELFREG_E_CLASS in winerror.h).
 #define SELFREG_E_FIRST MAKE_SCODE(SEVERITY_ERROR, FACILITY_ITF, 0x0200)
 #define MAKE_SCODE(sev, fac, code) MAKE_HRESULT(sev, fac, code)
-
-// The names a registration tool looks up in a server.
-#define DLLREGISTERSERVER_NAME "DllRegisterServer"
-#define DLLUNREGISTERSERVER_NAME "DllUnregisterServer"

@@ -5,6 +5,8 @@
 
 #include "wtypes.h"
 
+#include <corvane/uuid.h>
+
 struct IUnknown {
     STDMETHOD(QueryInterface)(REFIID riid, void** ppvObject) PURE;
     STDMETHOD_(ULONG, AddRef)() PURE;

@@ -1,5 +1,5 @@
-// Result codes: HRESULTs of COM and OLE Automation, the Win32 error codes that
-// the registry answers, and a readable description of each.
+// Result codes: HRESULTs of COM and OLE Automation and the Win32 error codes
+// that the registry answers. (Their readable text: <corvane/hresult.h>.)
 #pragma once
 
 #include "windef.h"
@@ -111,9 +111,3 @@ constexpr HRESULT HRESULT_FROM_WIN32(DWORD code) {
 #define TYPE_E_LIBNOTREGISTERED _HRESULT_TYPEDEF_(0x8002801DL)
 #define TYPE_E_ELEMENTNOTFOUND _HRESULT_TYPEDEF_(0x8002802BL)
 #define TYPE_E_CANTLOADLIBRARY _HRESULT_TYPEDEF_(0x80029C4AL)
-
-// A readable, one-line English description of hr, as UTF-8 text that lives as
-// long as the process: "Class not registered" for REGDB_E_CLASSNOTREG, and
-// "Unknown error 0x8004xxxx" for codes this layer does not know. Win32 codes
-// wrapped by HRESULT_FROM_WIN32 are described as the error they carry.
-extern "C" CORVANE_DLLEXPORT LPCSTR WINAPI HResultDescription(HRESULT hr);

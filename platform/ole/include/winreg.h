@@ -1,9 +1,10 @@
 // The registry: HKEY_CLASSES_ROOT and HKEY_CURRENT_USER, each kept in a file of
 // its own (see README.md: CORVANE_REGISTRY names the registrations' file,
-// CORVANE_USER_REGISTRY the user's). Keys hold subkeys and string values;
-// the unnamed value of a key is its default value. Key and value names are
-// matched without regard to ASCII case and keep the case they were created with.
-// Texts are UTF-8. The functions answer Win32 error codes (ERROR_SUCCESS...).
+// CORVANE_USER_REGISTRY the user's; <corvane/registry.h> answers which file).
+// Keys hold subkeys and string values; the unnamed value of a key is its
+// default value. Key and value names are matched without regard to ASCII case
+// and keep the case they were created with. Texts are UTF-8. The functions
+// answer Win32 error codes (ERROR_SUCCESS...).
 //
 // Every change is one locked read-modify-replace of the file, so concurrent
 // writers (threads or processes) never lose each other's keys. A file that
@@ -83,16 +84,6 @@ WINREGAPI LSTATUS WINAPI RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey);
 
 // Sets the default value of lpSubKey (created when missing).
 WINREGAPI LSTATUS WINAPI RegSetValueA(HKEY hKey, LPCSTR lpSubKey, DWORD dwType, LPCSTR lpData, DWORD cbData);
-
-// The file that holds HKEY_CLASSES_ROOT for this process: CORVANE_REGISTRY, else
-// $XDG_CONFIG_HOME/corvane/registry, else $HOME/.config/corvane/registry.
-// Written with a NUL into lpBuffer of cch bytes; answers the size needed.
-WINREGAPI DWORD WINAPI RegGetStoreFileA(LPSTR lpBuffer, DWORD cch);
-// The file that holds hKey (a root or an open key), as RegGetStoreFileA
-// answers it: for HKEY_CURRENT_USER, CORVANE_USER_REGISTRY, else
-// $XDG_CONFIG_HOME/corvane/user-registry, else
-// $HOME/.config/corvane/user-registry. 0 for a handle that is not open.
-WINREGAPI DWORD WINAPI RegGetKeyStoreFileA(HKEY hKey, LPSTR lpBuffer, DWORD cch);
 
 // The system is built for the ANSI character set: the generic names are the A forms.
 #define RegCreateKeyEx RegCreateKeyExA

@@ -9,6 +9,8 @@
 #include "winerror.h"
 #include "guiddef.h"
 
+#include <corvane/dllexport.h>
+
 typedef std::uint32_t ULONG;
 typedef std::uint16_t USHORT;
 typedef std::int16_t SHORT;
@@ -72,7 +74,6 @@ struct DECIMAL {
 };
 typedef DECIMAL* LPDECIMAL;
 #define DECIMAL_NEG ((BYTE)0x80)
-#define DECIMAL_MAX_SCALE 28
 
 // The kinds of value a VARIANT holds.
 typedef unsigned short VARTYPE;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "oleauto.h"
+#include <corvane/bstrutf8.h>
 #include "utf.h"
 
 namespace {

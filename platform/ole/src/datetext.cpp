@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "oleauto.h"
+#include <corvane/bstrutf8.h>
 
 namespace corvane::ole {
 

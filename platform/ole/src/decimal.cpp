@@ -7,6 +7,7 @@
 #include <string>
 
 #include "oleauto.h"
+#include <corvane/bstrutf8.h>
 
 namespace corvane::ole {
 
@@ -14,7 +15,7 @@ namespace {
 
 constexpr Magnitude kLimit = static_cast<Magnitude>(1) << 96;  // magnitudes stay below this
 
-bool Valid(const DECIMAL& d) { return d.scale <= DECIMAL_MAX_SCALE && (d.sign & ~DECIMAL_NEG) == 0; }
+bool Valid(const DECIMAL& d) { return d.scale <= kMaxDecimalScale && (d.sign & ~DECIMAL_NEG) == 0; }
 
 std::string DigitsOf(Magnitude m) {
     if (m == 0) return "0";
@@ -115,7 +116,7 @@ HRESULT DecimalFromText(std::string_view text, DECIMAL& out) {
         for (char c : digits) m = m * 10 + static_cast<unsigned>(c - '0');
         return m < kLimit;
     };
-    while (-exponent > DECIMAL_MAX_SCALE || (!fits() && exponent < 0)) {
+    while (-exponent > kMaxDecimalScale || (!fits() && exponent < 0)) {
         DropLastDigit(digits, sticky);
         ++exponent;
     }
@@ -169,7 +170,7 @@ HRESULT STDAPICALLTYPE VarDecFromStr(LPCOLESTR strIn, LCID, ULONG, DECIMAL* pdec
 
 HRESULT STDAPICALLTYPE VarBstrFromDec(const DECIMAL* pdecIn, LCID, ULONG, BSTR* pbstrOut) {
     if (!pdecIn || !pbstrOut) return E_INVALIDARG;
-    if (pdecIn->scale > DECIMAL_MAX_SCALE) return E_INVALIDARG;
+    if (pdecIn->scale > corvane::ole::kMaxDecimalScale) return E_INVALIDARG;
     std::string text = DecimalToText(*pdecIn);
     *pbstrOut = SysAllocStringFromUTF8(text.c_str(), static_cast<INT>(text.size()));
     return *pbstrOut ? S_OK : E_OUTOFMEMORY;
@@ -194,7 +195,7 @@ HRESULT STDAPICALLTYPE VarDecFromR8(double dblIn, DECIMAL* pdecOut) {
 }
 
 HRESULT STDAPICALLTYPE VarR8FromDec(const DECIMAL* pdecIn, double* pdblOut) {
-    if (!pdecIn || !pdblOut || pdecIn->scale > DECIMAL_MAX_SCALE) return E_INVALIDARG;
+    if (!pdecIn || !pdblOut || pdecIn->scale > corvane::ole::kMaxDecimalScale) return E_INVALIDARG;
     std::string text = DecimalToText(*pdecIn);
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -214,13 +215,14 @@ HRESULT STDAPICALLTYPE VarI4FromDec(const DECIMAL* pdecIn, LONG* plOut) {
 
 HRESULT STDAPICALLTYPE VarDecCmp(const DECIMAL* pdecLeft, const DECIMAL* pdecRight) {
     if (!pdecLeft || !pdecRight) return E_INVALIDARG;
-    if (pdecLeft->scale > DECIMAL_MAX_SCALE || pdecRight->scale > DECIMAL_MAX_SCALE) return E_INVALIDARG;
+    if (pdecLeft->scale > corvane::ole::kMaxDecimalScale || pdecRight->scale > corvane::ole::kMaxDecimalScale)
+        return E_INVALIDARG;
     // Both as digits with 28 places after the point, then compared as texts.
     auto aligned = [](const DECIMAL& d) {
         std::string digits = corvane::ole::MagnitudeOf(d) == 0
                                  ? "0"
                                  : DecimalToText(MakeDecimal(false, corvane::ole::MagnitudeOf(d), 0));
-        digits.append(static_cast<std::size_t>(DECIMAL_MAX_SCALE - d.scale), '0');
+        digits.append(static_cast<std::size_t>(corvane::ole::kMaxDecimalScale - d.scale), '0');
         return digits;
     };
     const bool leftNegative =

@@ -10,6 +10,9 @@
 
 namespace corvane::ole {
 
+// The largest scale a DECIMAL holds: 28 places after the point.
+inline constexpr BYTE kMaxDecimalScale = 28;
+
 using Magnitude = unsigned __int128;
 
 inline Magnitude MagnitudeOf(const DECIMAL& d) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <corvane/hresult.h>
+
 #include "utf.h"
 
 namespace corvane::ole {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "winerror.h"
+#include <corvane/hresult.h>
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "comdef.h"
 #include <corvane/comdisp.h>
+#include <corvane/hresult.h>
 #include "utf.h"
 
 namespace {

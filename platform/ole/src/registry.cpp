@@ -10,6 +10,7 @@
 #include "registry_store.h"
 #include "utf.h"
 #include "winreg.h"
+#include <corvane/registry.h>
 
 struct HKEY__ {
     corvane::ole::registry::Hive hive;

@@ -1,6 +1,7 @@
 #include "registry_values.h"
 
 #include <corvane/comobject.h>
+#include <corvane/hresult.h>
 #include "registry_store.h"
 #include "utf.h"
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <corvane/comobject.h>
+#include <corvane/hresult.h>
 #include "guid_text.h"
 #include "registry_values.h"
 #include "utf.h"

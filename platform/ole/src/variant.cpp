@@ -8,6 +8,7 @@
 #include "datetext.h"
 #include "decimal.h"
 #include "oleauto.h"
+#include <corvane/bstrutf8.h>
 #include "utf.h"
 
 using corvane::ole::Magnitude;
@@ -289,7 +290,7 @@ HRESULT TextOf(const VARIANT& v, USHORT flags, std::string& out) {
             return S_OK;
         }
         case VT_DECIMAL:
-            if (v.decVal.scale > DECIMAL_MAX_SCALE) return E_INVALIDARG;
+            if (v.decVal.scale > corvane::ole::kMaxDecimalScale) return E_INVALIDARG;
             out = corvane::ole::DecimalToText(v.decVal);
             return S_OK;
         default: {

@@ -4,6 +4,7 @@
 
 #include <comdef.h>
 #include <corvane/comobject.h>
+#include <corvane/uuid.h>
 
 namespace taxcard::test {
 

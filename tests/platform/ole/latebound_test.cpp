@@ -13,6 +13,7 @@
 #include "test_env.h"
 #include "value_object.h"
 #include "winreg.h"
+#include <corvane/hresult.h>
 
 _COM_SMARTPTR_TYPEDEF(IExampleAccount, __uuidof(IExampleAccount));
 

@@ -12,6 +12,7 @@
 
 #include "ole_fixture.h"
 #include "winreg.h"
+#include <corvane/registry.h>
 
 namespace {
 

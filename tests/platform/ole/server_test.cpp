@@ -15,6 +15,8 @@
 #include "ole_fixture.h"
 #include "value_object.h"
 #include "winreg.h"
+#include <corvane/uuid.h>
+#include <corvane/selfreg.h>
 
 _COM_SMARTPTR_TYPEDEF(IExampleAccount, __uuidof(IExampleAccount));
 

@@ -8,6 +8,8 @@
 
 #include "comdef.h"
 #include "objbase.h"
+#include <corvane/hresult.h>
+#include <corvane/bstrutf8.h>
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "comdef.h"
 #include <corvane/comobject.h>
+#include <corvane/uuid.h>
 
 struct IValueObject : IDispatch {
     STDMETHOD(get_Value)(VARIANT* value) PURE;

@@ -9,6 +9,7 @@
 
 #include "comdef.h"
 #include <corvane/comdisp.h>
+#include <corvane/hresult.h>
 #include "ole_fixture.h"
 #include "value_object.h"
 

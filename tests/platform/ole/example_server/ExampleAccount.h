@@ -5,6 +5,7 @@
 #pragma once
 
 #include "oleauto.h"
+#include <corvane/uuid.h>
 
 struct IExampleAccount : IDispatch {
     // Every parameter in and out; note is written, result is True when a
