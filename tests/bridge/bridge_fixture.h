@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include <ado_statement_hook.h>
+#include <corvane/ado_statement_hook.h>
 #include <gtest/gtest.h>
 
 #include "K470Corvane.h"

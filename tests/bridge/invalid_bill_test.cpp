@@ -1,6 +1,8 @@
 // InvalidBill, the same cases on both editions and both providers.
 #include "bridge_fixture.h"
 
+#include <corvane/adoerror.h>
+
 namespace corvane::test {
 namespace {
 

@@ -84,11 +84,6 @@ enum ErrorValueEnum : LONG {
     adErrInvalidConnection = 3709,
 };
 
-// The HRESULT of an ErrorValueEnum number.
-constexpr HRESULT AdoErrorHResult(LONG error) {
-    return static_cast<HRESULT>(0x800A0000UL | static_cast<unsigned long>(error));
-}
-
 // Transactions, as the platform's providers report their misuse.
 #define XACT_E_NOTRANSACTION _HRESULT_TYPEDEF_(0x8004D00EL)  // commit or roll back without a transaction
 #define XACT_E_XTIONEXISTS _HRESULT_TYPEDEF_(0x8004D013L)    // begin while one is running

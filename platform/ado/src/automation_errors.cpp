@@ -5,6 +5,7 @@
 #include "comdef.h"
 #include <corvane/comobject.h>
 #include <corvane/hresult.h>
+#include <corvane/adoerror.h>
 #include "provider_error.h"
 #include "wide_text.h"
 

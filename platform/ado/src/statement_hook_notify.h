@@ -1,7 +1,7 @@
 // The providers' side of the statement hook.
 #pragma once
 
-#include "ado_statement_hook.h"
+#include <corvane/ado_statement_hook.h>
 
 namespace corvane::ado {
 

@@ -9,6 +9,7 @@
 #include "adodb.h"
 #include <corvane/comdisp.h>
 #include <corvane/bstrutf8.h>
+#include <corvane/adoerror.h>
 #include "scratch_database.h"
 
 STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ado_statement_hook.h"
+#include <corvane/ado_statement_hook.h>
 #include "decimal_text.h"
 #include "name_compare.h"
 #include "provider_error.h"

@@ -2,6 +2,8 @@
 // that is told of every statement and every transaction command before it runs,
 // on every connection of either provider. Meant for tests, which check the
 // exact statement texts a caller sends.
+//
+// Part of the ADO layer's own kit.
 #pragma once
 
 #include <functional>
