@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The source checks scripts/test.sh runs first: every C++ file of the tree
-# (tracked, or new and not ignored) is formatted as .clang-format says, and
+# (tracked, or new and not ignored; third_party/ is others' code, kept as it
+# came) is formatted as .clang-format says, and
 # the system and platform code (bridge/, export/, platform/) passes the
 # checks of .clang-tidy. clang-tidy reads the compilation database for clang
 # tools of a configured build tree: BUILD_DIR, default build/default
@@ -13,7 +14,7 @@ build_dir=${BUILD_DIR:-build/default}
 jobs=$(nproc)
 
 say "format: clang-format --dry-run -Werror"
-git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c' |
+git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c' ':(exclude)third_party/' |
   xargs -0 -r clang-format --dry-run -Werror
 
 say "tidy: clang-tidy on bridge/, export/ and platform/"
