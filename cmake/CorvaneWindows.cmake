@@ -1,8 +1,9 @@
 # The Windows build (mingw-w64): the export library Corvane.dll, the stand-ins
-# its tests and its client need (Tabini.dll, corvane-declare.exe), and the
-# export tests. platform/kernel is the SDK itself; platform/afx is built from
-# its Win32 sources into every module that uses it, so that a module needs no
-# DLL beyond those of the system.
+# its tests and its client need (Tabini.dll, corvane-declare.exe), the export
+# tests, and SQLite from third_party/sqlite (mingw-w64 has no package of it).
+# platform/kernel is the SDK itself; platform/afx is built from its Win32
+# sources into every module that uses it, so that a module needs no DLL
+# beyond those of the system.
 #
 # Where things land in the build tree, as on Linux:
 #   export/Corvane.dll      the declaration export library
@@ -30,6 +31,10 @@ function(corvane_win32_exports target def)
   target_sources(${target} PRIVATE "${def}")
   target_link_options(${target} PRIVATE "LINKER:--enable-stdcall-fixup")
 endfunction()
+
+# SQLite, which mingw-w64 lacks, from the vendored amalgamation: the
+# corvane_sqlite3 static library.
+add_subdirectory(third_party/sqlite)
 
 add_subdirectory(platform/kernel)
 add_subdirectory(platform/afx)
