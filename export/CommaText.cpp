@@ -49,7 +49,8 @@ bool ReadShortDashedDate(const char* pField, int nLength, char* pDate) {
     if (nMonth + 2 >= nLength || !IsDecimalDigit(pField[nMonth])) return false;
     const int nMonthDigits = pField[nMonth + 1] == '-' ? 1 : 2;
     const int nDay = nMonth + nMonthDigits + 1;
-    if (nDay >= nLength || pField[nDay - 1] != '-' || !IsDecimalDigit(pField[nDay - 2]) || !IsDecimalDigit(pField[nDay]))
+    if (nDay >= nLength || pField[nDay - 1] != '-' || !IsDecimalDigit(pField[nDay - 2]) ||
+        !IsDecimalDigit(pField[nDay]))
         return false;
     const int nDayDigits = nDay + 1 < nLength && IsDecimalDigit(pField[nDay + 1]) ? 2 : 1;
     if (nDay + nDayDigits < nLength && IsDecimalDigit(pField[nDay + nDayDigits])) return false;

@@ -3,10 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 BOOL ReadLeadingInt32(const char* pText, std::size_t nLength, std::int32_t* pValue) {
     const char* p = pText;
@@ -79,7 +76,8 @@ double ReadLeadingDouble(const char* pText, std::size_t nLength) {
     const char* end = pText + nLength;
     const bool bNegative = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-')) ++p;
-    const bool bDigitFirst = p < end && (IsDecimalDigit(*p) || (*p == '.' && p + 1 < end && IsDecimalDigit(p[1])));
+    const bool bDigitFirst =
+        p < end && (IsDecimalDigit(*p) || (*p == '.' && p + 1 < end && IsDecimalDigit(p[1])));
     if (!bDigitFirst) return 0.0;
     double value = 0.0;
     const std::from_chars_result result =

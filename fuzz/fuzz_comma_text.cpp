@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string first = line.substr(0, line.find('\n'));
     std::string padded = first;
     padded.resize(first.size() + LIST_LINE_SLACK, '\x5A');
-    for (const auto& [start, end] : {std::pair<const char*, const char*>{"", "\xFF"}, {"20060101", "20061231"}}) {
+    for (const auto& [start, end] :
+         {std::pair<const char*, const char*>{"", "\xFF"}, {"20060101", "20061231"}}) {
         CTaxDbConversion ranged(start, end);
         CListRecords records;
         ranged.BuildLine(records, padded.data(), first.size());

@@ -284,10 +284,9 @@ TEST(CommaTextScan, ManyLinesAtOnceReadAsEachAlone) {
         const std::size_t nLength = text.size();
         text.resize(nLength + LIST_LINE_SLACK, ',');
         std::vector<std::string> outcomes;
-        EXPECT_EQ(ScanPaddedCommaLines(text.data(), nLength,
-                                       [&](BOOL bRow, const COMMA_SPANS& spans) {
-                                           outcomes.push_back(Outcome(bRow, spans));
-                                       }),
+        EXPECT_EQ(ScanPaddedCommaLines(
+                      text.data(), nLength,
+                      [&](BOOL bRow, const COMMA_SPANS& spans) { outcomes.push_back(Outcome(bRow, spans)); }),
                   shift + 1 + joined.size());
         ASSERT_EQ(outcomes.size(), lines.size() + 1);
         outcomes.erase(outcomes.begin());
