@@ -4,5 +4,6 @@
 #pragma once
 
 #include <afxres.h>
+#include <corvane/dialogtemplate.h>
 
 extern const AFX_RESOURCE_TABLE g_CorvaneResources;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <corvane/timesource.h>
 #include <gtest/gtest.h>
 
 #include "DlgKprq.h"

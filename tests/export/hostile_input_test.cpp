@@ -14,6 +14,13 @@ namespace {
 using corvane::test::ExportLibrary;
 using corvane::test::ScratchDir;
 
+// A memory file that shows the bytes it has reserved (a protected member, as
+// the class library keeps it).
+class CCapacityMemFile : public CMemFile {
+public:
+    std::size_t GetBufferSize() const { return m_nBufferSize; }
+};
+
 const std::string kSalesHeader = "Corvane_XiaoXiang\r\n";
 
 class HostileInputTest : public testing::Test {
@@ -114,7 +121,7 @@ TEST(HostileSizesTest, SizesAndOffsetsAreSixtyFourBit) {
     static_assert(std::is_same_v<decltype(std::declval<CFile&>().GetLength()), ULONGLONG>);
     static_assert(sizeof(ULONGLONG) == 8);
 
-    CMemFile body;
+    CCapacityMemFile body;
     const ULONGLONG kBeyond4GiB = (ULONGLONG{5} << 30) + 7;
     if constexpr (sizeof(std::size_t) < 8) {
         body.Write("ab", 2);

@@ -17,6 +17,8 @@
 
 #include "export_library.h"
 #else
+#include <corvane/dialogtemplate.h>
+
 #include "Corvane.rc.h"
 #endif
 

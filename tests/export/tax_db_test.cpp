@@ -17,6 +17,7 @@
 #include <afxres.h>
 #include <afxstat_.h>
 #include <afxtime.h>
+#include <corvane/timesource.h>
 
 #if defined(_WIN32)
 #include <mbctype.h>  // last: it defines macros that the C++ library's names use

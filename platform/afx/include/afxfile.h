@@ -66,11 +66,15 @@ public:
     virtual void SetLength(ULONGLONG dwNewLen);
 
     CString GetFilePath() const { return m_strFileName; }
-    bool IsOpen() const { return m_hFile >= 0; }
 
     // Deletes a file (or a link); throws CFileException when it cannot, and
     // for anything that is not a file: a directory, a device, a pipe.
     static void PASCAL Remove(LPCSTR lpszFileName);
+
+    // The value of m_hFile while no file is open.
+    static constexpr std::intptr_t hFileNull = -1;
+    // The OS's file descriptor, or its file handle.
+    std::intptr_t m_hFile = hFileNull;
 
 protected:
     // Writes the bytes to the OS as they are.
@@ -81,8 +85,6 @@ protected:
     // The error of an operation on a CFile that is not open.
     [[noreturn]] void ThrowNotOpen() const;
 
-    // The OS's file descriptor, or its file handle; -1 while no file is open.
-    std::intptr_t m_hFile = -1;
     CString m_strFileName;
 };
 

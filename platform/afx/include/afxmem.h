@@ -38,19 +38,18 @@ public:
     std::size_t GetBufferPtr(UINT nCommand, std::size_t nCount = 0, void** ppBufStart = nullptr,
                              void** ppBufMax = nullptr);
 
-    // Bytes currently reserved; a multiple of the grow size.
-    std::size_t GetBufferSize() const { return m_nBufferSize; }
+protected:
+    std::size_t m_nGrowBytes;
+    std::size_t m_nPosition = 0;
+    std::size_t m_nFileSize = 0;
+    std::size_t m_nBufferSize = 0;  // bytes reserved; a multiple of the grow size
+    BYTE* m_lpBuffer = nullptr;
 
 private:
     void GrowFile(std::size_t nNewLen);
     void ZeroFill(std::size_t nNewLen);
     void Free();
 
-    std::size_t m_nGrowBytes;
-    std::size_t m_nPosition = 0;
-    std::size_t m_nFileSize = 0;
-    std::size_t m_nBufferSize = 0;
     std::size_t m_nMappedSize = 0;
     std::size_t m_nDirtySize = 0;  // bytes ever written; fresh pages beyond are zero already
-    BYTE* m_lpBuffer = nullptr;
 };

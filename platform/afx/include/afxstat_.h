@@ -15,8 +15,11 @@
 
 #include "afxver_.h"
 
+// The resource table m_pResources points to, where modules have no resource
+// section.
+#include <corvane/dialogtemplate.h>
+
 class CWinApp;
-struct AFX_RESOURCE_TABLE;  // a module's dialog templates; defined with the dialog classes
 
 struct AFX_MODULE_STATE {
     CWinApp* m_pCurrentWinApp = nullptr;  // the module's application object

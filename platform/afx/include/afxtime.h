@@ -47,8 +47,8 @@ public:
     // decide whether daylight saving time applies.
     CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST = -1);
 
-    // Now, as the clock installed with AfxSetTimeSource tells it (the
-    // system's clock unless one was installed).
+    // Now, as the class library's clock tells it: the system's clock unless
+    // another was installed (<corvane/timesource.h>).
     static CTime PASCAL GetCurrentTime();
 
     __time64_t GetTime() const { return m_time; }
@@ -83,9 +83,3 @@ public:
 private:
     __time64_t m_time = 0;
 };
-
-// The clock behind CTime::GetCurrentTime: a function answering seconds since
-// 1970-01-01 00:00 UTC. Installing nullptr brings back the system's clock.
-// The one place where "now" enters the class library, so that tests can fix it.
-typedef __time64_t (*AFX_TIME_SOURCE)();
-CORVANE_AFX_API void AFXAPI AfxSetTimeSource(AFX_TIME_SOURCE pfnSource);

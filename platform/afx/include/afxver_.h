@@ -6,19 +6,8 @@
 // such as MessageBox to their ANSI forms).
 #include <windows.h>
 
-#if defined(CORVANE_AFX_STATIC)
-// The layer is built into the module that uses it: nothing to export, and
-// every module has its own copy of everything.
-#define CORVANE_AFX_API
-#define CORVANE_AFX_MODULE_LOCAL
-#else
-// What the layer's shared library exports. Everything else stays inside it.
-#define CORVANE_AFX_API __attribute__((visibility("default")))
-
-// Compiled into each module separately and never exported, so that every
-// module (shared library or program) keeps one of its own.
-#define CORVANE_AFX_MODULE_LOCAL __attribute__((visibility("hidden")))
-#endif
+// How the layer marks its exports and what each module keeps of its own.
+#include <corvane/afxexport.h>
 
 #define AFXAPI
 #ifndef PASCAL  // the SDK's own on Windows

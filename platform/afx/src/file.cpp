@@ -10,11 +10,11 @@ CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) {
 }
 
 CFile::~CFile() {
-    if (IsOpen()) AfxCloseOsFile(m_hFile);
+    if (m_hFile != hFileNull) AfxCloseOsFile(m_hFile);
 }
 
 BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
-    LONG lOsError = IsOpen() ? afxOsErrorBusy : 0;
+    LONG lOsError = m_hFile != hFileNull ? afxOsErrorBusy : 0;
     std::intptr_t hFile = -1;
     if (lOsError == 0) lOsError = AfxOpenOsFile(lpszFileName, nOpenFlags, &hFile);
     if (lOsError != 0) {
@@ -28,12 +28,12 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
 }
 
 std::size_t CFile::Read(void* lpBuf, std::size_t nCount) {
-    if (!IsOpen()) ThrowNotOpen();
+    if (m_hFile == hFileNull) ThrowNotOpen();
     return ReadRaw(lpBuf, nCount);
 }
 
 void CFile::Write(const void* lpBuf, std::size_t nCount) {
-    if (!IsOpen()) ThrowNotOpen();
+    if (m_hFile == hFileNull) ThrowNotOpen();
     WriteRaw(lpBuf, nCount);
 }
 
@@ -50,25 +50,25 @@ void CFile::WriteRaw(const void* lpBuf, std::size_t nCount) {
 }
 
 void CFile::Flush() {
-    if (!IsOpen()) ThrowNotOpen();
+    if (m_hFile == hFileNull) ThrowNotOpen();
     if (LONG lOsError = AfxFlushOsFile(m_hFile); lOsError != 0) ThrowOsError(static_cast<int>(lOsError));
 }
 
 void CFile::Close() {
-    if (!IsOpen()) return;
+    if (m_hFile == hFileNull) return;
     const std::intptr_t hFile = m_hFile;
-    m_hFile = -1;
+    m_hFile = hFileNull;
     if (LONG lOsError = AfxCloseOsFile(hFile); lOsError != 0) ThrowOsError(static_cast<int>(lOsError));
 }
 
 void CFile::Abort() {
-    if (!IsOpen()) return;
+    if (m_hFile == hFileNull) return;
     AfxCloseOsFile(m_hFile);
-    m_hFile = -1;
+    m_hFile = hFileNull;
 }
 
 ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
-    if (!IsOpen()) ThrowNotOpen();
+    if (m_hFile == hFileNull) ThrowNotOpen();
     ULONGLONG nPosition = 0;
     if (LONG lOsError = AfxSeekOsFile(m_hFile, lOff, nFrom, &nPosition); lOsError != 0)
         ThrowOsError(static_cast<int>(lOsError));
@@ -76,7 +76,7 @@ ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
 }
 
 ULONGLONG CFile::GetPosition() const {
-    if (!IsOpen()) ThrowNotOpen();
+    if (m_hFile == hFileNull) ThrowNotOpen();
     ULONGLONG nPosition = 0;
     if (LONG lOsError = AfxSeekOsFile(m_hFile, 0, current, &nPosition); lOsError != 0)
         ThrowOsError(static_cast<int>(lOsError));
@@ -84,7 +84,7 @@ ULONGLONG CFile::GetPosition() const {
 }
 
 ULONGLONG CFile::GetLength() const {
-    if (!IsOpen()) ThrowNotOpen();
+    if (m_hFile == hFileNull) ThrowNotOpen();
     ULONGLONG nLength = 0;
     if (LONG lOsError = AfxGetOsFileLength(m_hFile, &nLength); lOsError != 0)
         ThrowOsError(static_cast<int>(lOsError));
@@ -92,7 +92,7 @@ ULONGLONG CFile::GetLength() const {
 }
 
 void CFile::SetLength(ULONGLONG dwNewLen) {
-    if (!IsOpen()) ThrowNotOpen();
+    if (m_hFile == hFileNull) ThrowNotOpen();
     if (LONG lOsError = AfxSetOsFileLength(m_hFile, dwNewLen); lOsError != 0)
         ThrowOsError(static_cast<int>(lOsError));
 }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include <corvane/afxexport.h>
+
 #include "afxstr.h"
 #include "afxtime.h"
 #include "afxver_.h"

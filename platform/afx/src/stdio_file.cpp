@@ -33,7 +33,7 @@ CStdioFile::CStdioFile(LPCSTR lpszFileName, UINT nOpenFlags) : m_pBuffers(std::m
 CStdioFile::~CStdioFile() {
     // What is still buffered is written out as well as it can be; only
     // Close() reports whether that worked.
-    if (IsOpen() && m_pBuffers->nWriteFill > 0) {
+    if (m_hFile != hFileNull && m_pBuffers->nWriteFill > 0) {
         try {
             FlushWriteBuffer();
         } catch (const CFileException&) {
@@ -69,7 +69,7 @@ void CStdioFile::FlushWriteBuffer() {
 }
 
 BOOL CStdioFile::ReadString(CString& rString) {
-    if (!IsOpen()) ThrowNotOpen();
+    if (m_hFile == hFileNull) ThrowNotOpen();
     Buffers& b = *m_pBuffers;
     rString.Empty();
     bool bAny = false;
@@ -102,7 +102,7 @@ void CStdioFile::WriteString(LPCSTR lpsz) {
 }
 
 std::size_t CStdioFile::Read(void* lpBuf, std::size_t nCount) {
-    if (!IsOpen()) ThrowNotOpen();
+    if (m_hFile == hFileNull) ThrowNotOpen();
     Buffers& b = *m_pBuffers;
     auto* pOut = static_cast<char*>(lpBuf);
     std::size_t nOut = 0;
@@ -137,7 +137,7 @@ std::size_t CStdioFile::Read(void* lpBuf, std::size_t nCount) {
 }
 
 void CStdioFile::Write(const void* lpBuf, std::size_t nCount) {
-    if (!IsOpen()) ThrowNotOpen();
+    if (m_hFile == hFileNull) ThrowNotOpen();
     Buffers& b = *m_pBuffers;
     if (b.nReadPos != b.nReadEnd) Seek(0, current);  // give back what was read ahead
     if (!b.aWrite) b.aWrite = std::make_unique_for_overwrite<char[]>(kWriteBufferSize);
@@ -178,12 +178,12 @@ void CStdioFile::Write(const void* lpBuf, std::size_t nCount) {
 }
 
 void CStdioFile::Flush() {
-    if (!IsOpen()) ThrowNotOpen();
+    if (m_hFile == hFileNull) ThrowNotOpen();
     if (m_pBuffers->nWriteFill > 0) FlushWriteBuffer();
 }
 
 void CStdioFile::Close() {
-    if (!IsOpen()) return;
+    if (m_hFile == hFileNull) return;
     try {
         if (m_pBuffers->nWriteFill > 0) FlushWriteBuffer();
     } catch (...) {
@@ -200,7 +200,7 @@ void CStdioFile::Abort() {
 }
 
 ULONGLONG CStdioFile::Seek(LONGLONG lOff, UINT nFrom) {
-    if (!IsOpen()) ThrowNotOpen();
+    if (m_hFile == hFileNull) ThrowNotOpen();
     Buffers& b = *m_pBuffers;
     if (b.nWriteFill > 0) FlushWriteBuffer();
     // The OS's position is ahead of the caller's by what was read ahead.

@@ -2,6 +2,8 @@
 #include <ctime>
 #include <vector>
 
+#include <corvane/timesource.h>
+
 #include "afxtime.h"
 #include "port.h"
 

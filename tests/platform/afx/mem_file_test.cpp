@@ -7,6 +7,14 @@
 
 namespace {
 
+// A memory file that shows the bytes it has reserved (a protected member, as
+// the class library keeps it).
+class CCapacityMemFile : public CMemFile {
+public:
+    using CMemFile::CMemFile;
+    std::size_t GetBufferSize() const { return m_nBufferSize; }
+};
+
 std::string Contents(CMemFile& file) {
     void* p = nullptr;
     file.SeekToBegin();
@@ -17,7 +25,7 @@ std::string Contents(CMemFile& file) {
 // Many small appends: every capacity is a whole multiple of 1024, and the
 // capacity changes only a logarithmic number of times (it at least doubles).
 TEST(MemFileTest, GrowsInWholeKibibytesGeometrically) {
-    CMemFile file;
+    CCapacityMemFile file;
     std::set<std::size_t> capacities;
     std::string expected;
     for (int i = 0; i < 200000; ++i) {
@@ -32,7 +40,7 @@ TEST(MemFileTest, GrowsInWholeKibibytesGeometrically) {
     EXPECT_LE(capacities.size(), 12u);  // 1 KiB doubled up to 2 MiB
     EXPECT_EQ(Contents(file), expected);
 
-    CMemFile coarse(4096);
+    CCapacityMemFile coarse(4096);
     coarse.Write("x", 1);
     EXPECT_EQ(coarse.GetBufferSize(), 4096u);
 }

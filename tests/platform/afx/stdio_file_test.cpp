@@ -162,7 +162,7 @@ TEST(StdioFileTest, FullDiskIsAnErrorNotASilentLoss) {
     } catch (const CFileException& e) {
         EXPECT_EQ(e.m_cause, CFileException::diskFull);
     }
-    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.m_hFile, CFile::hFileNull);
 
     CFile raw("/dev/full", CFile::modeWrite);
     EXPECT_THROW(raw.Write("x", 1), CFileException);

@@ -1,4 +1,5 @@
 #include <afxtime.h>
+#include <corvane/timesource.h>
 
 #include <cstdlib>
 #include <ctime>

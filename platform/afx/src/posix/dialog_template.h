@@ -2,7 +2,7 @@
 // module (there is no resource section in a shared object).
 #pragma once
 
-#include "afxres.h"
+#include <corvane/dialogtemplate.h>
 
 // The template nIDTemplate among the resources of the module state current
 // on this thread, or nullptr.

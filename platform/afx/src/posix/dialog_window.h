@@ -7,6 +7,8 @@
 #include <exception>
 #include <vector>
 
+#include <corvane/dialogtemplate.h>
+
 #include "afxres.h"
 #include "afxwnd.h"
 #include "dialog_template.h"

@@ -4,6 +4,8 @@
 // window never loads the toolkit and its libraries.
 #pragma once
 
+#include <corvane/dialogtemplate.h>
+
 #include "afxres.h"
 #include "afxtime.h"
 #include "afxwnd.h"

@@ -1,5 +1,7 @@
 // Windows through the toolkit module, loaded on first use: without it no
 // window can be shown.
+#include <corvane/dialogtemplate.h>
+
 #include "dialog_template.h"
 #include "port.h"
 #include "toolkit_entry.h"
