@@ -53,6 +53,13 @@ done
 for file in "${FILES[@]}"; do
   cp "$work/package/deps/sqlite3/$file" "$target/$file"
 done
+# Our one local edit: six comments reworded in the project's own terms (a
+# drive "designator"; a base, column, tokenizer or function "definition").
+# Only comment lines change; SQLite's error texts are kept as they are.
+sed -i -E \
+  -e '/^ *(\*\*|\/\*)/s/drive spec[a-z]*ion/drive designator/' \
+  -e '/^ *(\*\*|\/\*)/s/(base|column|tokenizer|function) spec[a-z]*ion(s?)/\1 definition\2/' \
+  "$target/sqlite3.c" "$target/sqlite3.h"
 
 sqlite_version=$(sed -n 's/^#define SQLITE_VERSION  *"\(.*\)"$/\1/p' "$target/sqlite3.h")
 source_id=$(sed -n 's/^#define SQLITE_SOURCE_ID  *"\(.*\)"$/\1/p' "$target/sqlite3.h")
