@@ -92,9 +92,9 @@ BOOL NormalizeDashedDate(char (&szDate)[COMMA_FIELD_SIZE], int& nLength);
 // "yyyymmdd", with a "0" before a single digit, are put together in
 // nDate, to be stored with one memcpy (a date stored byte by byte and read
 // back whole stalls the processor). false for any other field, which then
-// takes NormalizeDashedDate. Reads COMMA_FIELD_SIZE bytes at pField (it lies
-// in a padded line or a buffer of that size). Inline, with the year's digits
-// checked four at a time: every line of the comma text takes it.
+// takes NormalizeDashedDate. Reads only the nLength bytes at pField. Inline,
+// with the year's digits checked four at a time: every line of the comma
+// text takes it.
 inline bool ReadUsualDashedDate(const char* pField, int nLength, std::uint64_t& nDate) {
     if (nLength < 8 || nLength > 10 || pField[4] != '-') return false;
     std::uint32_t nYear;

@@ -1,8 +1,8 @@
 #include "ListConversion.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
+
+#include "DateRange.h"
 
 namespace {
 
@@ -13,26 +13,12 @@ constexpr std::size_t kRecordRoom = 512 * 1024;
 }  // namespace
 
 bool RaisePeriodDate(LIST_PERIOD& period, const char* pDate, int nDate) {
-    int c = 0;
-    if (nDate == 8 && period.nDate == 8) {
-        // The usual case, compared in one piece: as big-endian numbers, the
-        // eight bytes order as memcmp orders them.
-        std::uint64_t nNew = 0;
-        std::uint64_t nOld = 0;
-        std::memcpy(&nNew, pDate, 8);
-        std::memcpy(&nOld, period.szDate, 8);
-        if constexpr (std::endian::native == std::endian::little) {
-            nNew = __builtin_bswap64(nNew);
-            nOld = __builtin_bswap64(nOld);
-        }
-        if (nNew <= nOld) return false;
-        c = 1;
-    } else {
-        const int nCommon = nDate < period.nDate ? nDate : period.nDate;
-        c = std::memcmp(pDate, period.szDate, static_cast<std::size_t>(nCommon));
-        if (c == 0) c = nDate > period.nDate ? 1 : 0;
-    }
-    if (c <= 0) return false;
+    // The usual case, eight bytes each, is compared in one piece.
+    const bool bRises = nDate == 8 && period.nDate == 8
+                            ? DateWord(pDate) > DateWord(period.szDate)
+                            : CompareDates(pDate, static_cast<std::size_t>(nDate), period.szDate,
+                                           static_cast<std::size_t>(period.nDate)) > 0;
+    if (!bRises) return false;
     std::memcpy(period.szDate, pDate, static_cast<std::size_t>(nDate));
     period.szDate[nDate] = '\0';
     period.nDate = nDate;
